@@ -1,6 +1,8 @@
 #include "output/binary_files.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "output/byte_writer.h"
 
@@ -47,40 +49,92 @@ void put_station(ByteWriter& out, const StationRecord& r) {
   out.i32(r.time_s);
 }
 
+// One claim per cell: the grid of a long route has tens of thousands.
 void put_cell(ByteWriter& out, const TrackCell& c) {
-  out.u8(c.kind);
-  out.i16(c.value1);
-  out.i16(c.value2);
-  out.i16(c.value3);
-  out.i16(c.value4);
-  out.u8(c.signal_time);
-  out.u8(c.approach_code);
-  out.u8(c.montagna_type);
-  out.u8(c.speed_code);
-  out.u8(c.gradient_code);
-  out.u8(c.adhesion_code);
+  char* p = out.claim(15);
+  store_le(p, c.kind, 1);
+  store_le(p + 1, static_cast<uint16_t>(c.value1), 2);
+  store_le(p + 3, static_cast<uint16_t>(c.value2), 2);
+  store_le(p + 5, static_cast<uint16_t>(c.value3), 2);
+  store_le(p + 7, static_cast<uint16_t>(c.value4), 2);
+  store_le(p + 9, c.signal_time, 1);
+  store_le(p + 10, c.approach_code, 1);
+  store_le(p + 11, c.montagna_type, 1);
+  store_le(p + 12, c.speed_code, 1);
+  store_le(p + 13, c.gradient_code, 1);
+  store_le(p + 14, c.adhesion_code, 1);
 }
+
+// Sizes of the three kinds of element: tag, then value.
+constexpr size_t kEmptySize = 2;
+constexpr size_t kIntegerSize = 4;
+constexpr size_t kRealSize = 10;
 
 }  // namespace
 
-std::string line_plan_bytes(const LinePlan& plan) { return line_plan_bytes(plan.x(), plan.y()); }
+FileBytes line_plan_bytes(const LinePlan& plan) {
+  constexpr auto kInteger = static_cast<uint16_t>(PlanValue::Tag::kInteger);
+  constexpr auto kReal = static_cast<uint16_t>(PlanValue::Tag::kReal);
+  constexpr auto kEmpty = static_cast<uint16_t>(PlanValue::Tag::kEmpty);
+  const size_t rows = plan.rows();
+  const size_t made = plan.seeded() ? static_cast<size_t>(plan.plan_index()) : 0;
+  if (made > rows) {
+    throw std::logic_error("line plan of " + std::to_string(made) + " points in " +
+                           std::to_string(rows) + " rows");
+  }
+  const size_t seeds = std::min<size_t>(made, 2);
+  const size_t half = seeds * kIntegerSize + (made - seeds) * kRealSize + (rows - made) * kEmptySize;
 
-std::string line_plan_bytes(const std::vector<PlanValue>& x, const std::vector<PlanValue>& y) {
+  // Both halves are laid out in one block of the file's exact size and
+  // filled side by side as the points are made: x values from the start,
+  // y values from the middle.
   ByteWriter out;
-  // A million-metre route gives some 20 MB: sized once, not regrown.
-  out.reserve((x.size() + y.size()) * 10);
+  char* const x_half = out.claim(2 * half);
+  char* const y_half = x_half + half;
+  char* const end = y_half + half;
+  char* px = x_half;
+  char* py = y_half;
+  const int16_t seed_x[2] = {0, 0};
+  const int16_t seed_y[2] = {0, 1};
+  for (size_t m = 0; m < seeds; ++m, px += kIntegerSize, py += kIntegerSize) {
+    store_le(px, kInteger, 2);
+    store_le(px + 2, static_cast<uint16_t>(seed_x[m]), 2);
+    store_le(py, kInteger, 2);
+    store_le(py + 2, static_cast<uint16_t>(seed_y[m]), 2);
+  }
+  plan.make_points([&](int32_t, double x, double y) {
+    if (static_cast<size_t>(end - py) < kRealSize) throw std::logic_error("line plan makes more points than it counts");
+    store_le(px, kReal, 2);
+    store_le(px + 2, real_bits(x), 8);
+    store_le(py, kReal, 2);
+    store_le(py + 2, real_bits(y), 8);
+    px += kRealSize;
+    py += kRealSize;
+  });
+  for (size_t m = made; m < rows; ++m, px += kEmptySize, py += kEmptySize) {
+    if (static_cast<size_t>(end - py) < kEmptySize) throw std::logic_error("line plan makes more points than it counts");
+    store_le(px, kEmpty, 2);
+    store_le(py, kEmpty, 2);
+  }
+  if (px != y_half || py != end) throw std::logic_error("line plan makes fewer points than it counts");
+  return out.take();
+}
+
+FileBytes line_plan_bytes(const std::vector<PlanValue>& x, const std::vector<PlanValue>& y) {
+  ByteWriter out;
+  out.reserve((x.size() + y.size()) * kRealSize);
   for (const PlanValue& v : x) put_plan_value(out, v);
   for (const PlanValue& v : y) put_plan_value(out, v);
   return out.take();
 }
 
-std::string train_file_bytes(const StationTable& table) {
+FileBytes train_file_bytes(const StationTable& table) {
   ByteWriter out;
   for (const StationRecord& r : table) put_station(out, r);
   return out.take();
 }
 
-std::string cell_grid_bytes(const CellGrid& grid) {
+FileBytes cell_grid_bytes(const CellGrid& grid) {
   ByteWriter out;
   out.reserve(grid.cells().size() * 15);
   for (const TrackCell& c : grid.cells()) put_cell(out, c);
