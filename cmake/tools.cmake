@@ -84,9 +84,11 @@ if(SCENARIO_TESTS)
   # Rendered pictures go under the build tree: a test never writes into the sources.
   target_compile_definitions(scenario_tool_tests PRIVATE
     SCENARIO_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts"
-    SCENARIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # The byte comparison with the builder's own output runs the builder.
-  add_dependencies(scenario_tool_tests scenario_builder)
+    SCENARIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SCENARIO_TOOL_PATH="$<TARGET_FILE:scenario_tool>")
+  # The byte comparison with the builder's own output runs the builder; the
+  # live preview server tests run the tool.
+  add_dependencies(scenario_tool_tests scenario_builder scenario_tool)
   if(CMAKE_CROSSCOMPILING)
     # Run under Wine by the Windows step.
     add_test(NAME scenario_tool_tests COMMAND scenario_tool_tests)

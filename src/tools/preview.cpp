@@ -482,9 +482,9 @@ void add_preview_command(CLI::App& app, PreviewCommand& command) {
       command.cmd->add_option("-o,--output", r.output, "HTML file to write; - for standard output");
   CLI::Option* serve = command.cmd->add_flag(
       "--serve", r.serve, "Serve the page on 127.0.0.1 and update it on every save");
-  command.cmd->add_option("--port", r.port, "Port for --serve")
+  command.cmd->add_option("--port", r.port, "Port for --serve; 0 lets the system choose one")
       ->capture_default_str()
-      ->check(CLI::Range(1, 65535));
+      ->check(CLI::Range(0, 65535));
   command.cmd->add_option("--scenario", r.scenario_name,
                           "Scenario name (default: line text's name)");
   command.cmd->add_option("--train", r.train_code, "Train code (default: train text's name)");

@@ -57,7 +57,8 @@ extern const char* const kPreviewCss;
 extern const char* const kPreviewHtmlBody;
 const std::string& preview_script();
 
-/// Serves the page on 127.0.0.1:port until SIGINT or SIGTERM, compiling again
+/// Serves the page on 127.0.0.1:port (port 0: one the system chooses, named
+/// in the "serving" line) until SIGINT or SIGTERM, compiling again
 /// whenever one of the texts changes on disk. Returns the exit status.
 int serve_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 

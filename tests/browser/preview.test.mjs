@@ -236,13 +236,15 @@ async function request(port, method, target) {
 }
 
 async function served(browser, [line, train]) {
-  const port = 18000 + Math.floor(Math.random() * 2000);
-  const server = spawn(tool, ['preview', line, train, '--serve', '--port', String(port)], {stdio: ['ignore', 'pipe', 'inherit']});
+  // Port 0: the system chooses a free one, and the server names it.
+  const server = spawn(tool, ['preview', line, train, '--serve', '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
   let log = '';
   server.stdout.on('data', (d) => { log += d; });
   const exited = new Promise((resolve) => server.on('exit', (code, signal) => resolve({code, signal})));
-  for (let i = 0; i < 100 && !log.includes('serving'); i++) await new Promise((r) => setTimeout(r, 100));
-  check(log.includes('serving'), 'serve: the server listens');
+  const serving = () => log.match(/serving http:\/\/127\.0\.0\.1:(\d+)\/ \(Ctrl\+C ends\)\n/);
+  for (let i = 0; i < 100 && !serving(); i++) await new Promise((r) => setTimeout(r, 100));
+  check(serving() !== null, `serve: the server listens and names its port (${serving()?.[1] ?? log.trim()})`);
+  const port = serving() ? Number(serving()[1]) : 0;
   check(await request(port, 'GET', '/nothing') === 404, 'serve: an unknown path is refused (404)');
   check(await request(port, 'POST', '/') === 405, 'serve: another method is refused (405)');
   check(await request(port, 'GET', '/data') === 200, 'serve: the data endpoint answers');

@@ -308,7 +308,8 @@ TEST(Preview, RefusesWhatItCannotDo) {
       {{"preview", c.dir / "missing.txt", c.train, "-o", c.dir / "a.html"}, kExitNoInput},
       {{"preview", c.line, c.train}, kExitUsage},
       {{"preview", c.line, c.train, "-o", c.dir / "a.html", "--serve"}, kExitUsage},
-      {{"preview", c.line, c.train, "--serve", "--port", "0"}, kExitUsage},
+      {{"preview", c.line, c.train, "--serve", "--port", "65536"}, kExitUsage},
+      {{"preview", c.line, c.train, "--serve", "--port", "-1"}, kExitUsage},
       {{"preview", c.line, c.train, "-o", c.dir / "no/such/dir/a.html"}, kExitCannotCreate},
   };
   for (const Case& k : cases) {
