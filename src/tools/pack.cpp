@@ -12,6 +12,7 @@
 #include "platform/host_path.h"
 #include "platform/platform.h"
 #include "sources/builder_mark.h"
+#include "sources/crc32.h"
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
@@ -94,10 +95,10 @@ bool looks_like_program(std::string_view bytes) {
                                         "ELF");
 }
 
-// The program part only: a payload is the author's text and proves nothing.
-bool is_builder(std::string_view bytes, uint64_t program_end) {
-  return looks_like_program(bytes) &&
-         holds_builder_mark(bytes.substr(0, static_cast<std::size_t>(program_end)));
+// The mark must lie in the program part: a payload is the author's text
+// and proves nothing.
+bool is_builder(std::string_view bytes, const BuilderFile& file) {
+  return looks_like_program(bytes) && file.record_at != std::string_view::npos;
 }
 
 // A UTF-8 document reaches the player garbled, and check reads only the two
@@ -273,22 +274,30 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
     err << "scenario_tool: cannot read the template builder '" << template_path << "'\n";
     return kExitNoInput;
   }
-  const PayloadRead old = read_payload(*builder);
-  if (old.status == PayloadStatus::kDamaged) {
+  const BuilderFile old = read_builder_file(*builder);
+  if (!old.program_end) {
     err << "scenario_tool: the template '" << template_path << "' carries damaged scenario data ("
-        << old.reason << "); its own end cannot be told, take an unpacked builder\n";
+        << old.payload.reason
+        << ") and its program's end cannot be told; take an unpacked builder\n";
     return kExitBadData;
   }
-  if (!is_builder(*builder, old.payload_offset)) {
+  if (!is_builder(*builder, old)) {
     err << "scenario_tool: '" << template_path
         << "' is not a scenario builder; give --template scenario_builder or "
            "scenario_builder.exe of this release, or a builder packed from one\n";
     return kExitBadData;
   }
-  // A packed template keeps only its builder: its payload is replaced.
-  builder->resize(static_cast<std::size_t>(old.payload_offset));
-
+  // A packed template keeps only its program, as its record or its footer
+  // tells: its payload, whole or damaged, is replaced.
+  builder->resize(static_cast<std::size_t>(*old.program_end));
   const std::string payload = payload_bytes(texts);
+  BuilderRecord record;
+  record.packed = true;
+  record.payload_offset = builder->size();
+  record.payload_size = payload.size();
+  record.payload_crc = crc32(payload);
+  builder->replace(old.record_at, kBuilderRecordSize, builder_record_bytes(record));
+
   std::string problem;
   if (!write_executable(req.output, *builder, payload, problem)) {
     err << "scenario_tool: " << problem << "\n";
@@ -296,7 +305,10 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
   }
   out << "packed " << req.scenario_name << " (train " << req.train_code << ") into " << req.output
       << " from " << template_path
-      << (old.status == PayloadStatus::kValid ? " (its earlier scenario replaced)" : "") << "\n";
+      << (old.payload.status == PayloadStatus::kValid     ? " (its earlier scenario replaced)"
+          : old.payload.status == PayloadStatus::kDamaged ? " (its damaged scenario data dropped)"
+                                                          : "")
+      << "\n";
   return 0;
 }
 
@@ -307,9 +319,10 @@ int run_unpack(const std::string& builder_path, const std::string& dir, bool for
     err << "scenario_tool: cannot read '" << builder_path << "'\n";
     return kExitNoInput;
   }
-  const PayloadRead read = read_payload(*builder);
+  const BuilderFile file = read_builder_file(*builder);
+  const PayloadRead& read = file.payload;
   if (read.status == PayloadStatus::kNone) {
-    if (!is_builder(*builder, read.payload_offset)) {
+    if (!is_builder(*builder, file)) {
       err << "scenario_tool: '" << builder_path << "' is not a scenario builder\n";
     } else {
       err << "scenario_tool: '" << builder_path

@@ -14,6 +14,8 @@
 
 #include "platform/memory_file_system.h"
 #include "platform/platform.h"
+#include "sources/builder_mark.h"
+#include "sources/crc32.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_payload.h"
 #include "sources/text_writer.h"
@@ -205,6 +207,9 @@ TEST(BuildRun, TheBuilderWritesNextToItselfNotIntoTheWorkingDirectory) {
   EXPECT_EQ(grid_before.size(), 47715u);
 }
 
+// A bare builder's record, as the program keeps it in its image.
+const std::string kBareRecord(28, '\0');
+
 // The start reads the end of its own file: a payload there is the scenario,
 // none builds the compiled-in one, a damaged one stops before anything.
 class StartTest : public ::testing::Test {
@@ -238,7 +243,7 @@ TEST_F(StartTest, APayloadIsTheScenarioAndNamesTheWindow) {
   RecordingPlatform platform(log);
   platform.executable = program_with(payload_bytes(prova()));
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitDone);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord), Form1::kExitDone);
   EXPECT_EQ(platform.title, "PROVA");
   EXPECT_EQ(fs.read_file("C:\\giochi\\PROVA_T1_note.txt"), "Citt\xe0\r\n");
   EXPECT_EQ(fs.read_file("C:\\giochi\\PROVA_T1_rallentamenti.txt"), "");
@@ -251,7 +256,7 @@ TEST_F(StartTest, WithoutAPayloadTheCompiledInScenarioIsBuilt) {
   RecordingPlatform platform(log);
   platform.executable = program_with("");
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitDone);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord), Form1::kExitDone);
   EXPECT_EQ(platform.title, "LORVENA");
   EXPECT_EQ(fs.read_file(kTexts[2]), text_file_bytes(carried_scenario().notes));
 }
@@ -263,9 +268,63 @@ TEST_F(StartTest, ADamagedPayloadStopsBeforeAnythingWithItsReason) {
   RecordingPlatform platform(log);
   platform.executable = program_with(tail);
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitScenarioDamaged);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord),
+            Form1::kExitScenarioDamaged);
   EXPECT_EQ(log, CallLog{"message_box Scenario data damaged: checksum mismatch"});
   EXPECT_TRUE(fs.files().empty());
+}
+
+// A record that says packed: the payload it announces is the scenario, and
+// a file cut anywhere in it stops the run as damage before anything is
+// written, never building the compiled-in scenario.
+TEST_F(StartTest, APackedRecordNeverFallsBackToTheCompiledInScenario) {
+  const std::string program =
+      "\x7f"
+      "ELF program bytes";
+  const std::string payload = payload_bytes(prova());
+  BuilderRecord r;
+  r.packed = true;
+  r.payload_offset = program.size();
+  r.payload_size = payload.size();
+  r.payload_crc = crc32(payload);
+  const std::string record = builder_record_bytes(r);
+  {
+    CallLog log;
+    RecordingPlatform platform(log);
+    platform.executable = program_with(payload);
+    RecordingFileSystem fs(log);
+    EXPECT_EQ(start_build(platform, fs, carried_scenario(), record), Form1::kExitDone);
+    EXPECT_EQ(platform.title, "PROVA");
+  }
+  struct Row {
+    const char* what;
+    std::string tail;
+    std::string own_record;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"cut by 40", payload.substr(0, payload.size() - 40), record,
+       "Scenario data damaged: the file ends 40 bytes before the end of its scenario data (cut "
+       "short, e.g. by an interrupted download)"},
+      {"no payload at all", "", record,
+       "Scenario data damaged: the file ends " + std::to_string(payload.size()) +
+           " bytes before the end of its scenario data (cut short, e.g. by an interrupted "
+           "download)"},
+      {"its own record damaged", payload, "PACX" + record.substr(4),
+       "Scenario data damaged: the program's record of its scenario data is damaged (unknown "
+       "state)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CallLog log;
+    RecordingPlatform platform(log);
+    platform.executable = program_with(row.tail);
+    RecordingFileSystem fs(log);
+    EXPECT_EQ(start_build(platform, fs, carried_scenario(), row.own_record),
+              Form1::kExitScenarioDamaged);
+    EXPECT_EQ(log, CallLog{"message_box " + row.message});
+    EXPECT_TRUE(fs.files().empty());
+  }
 }
 
 TEST_F(StartTest, AnUnreadableProgramFileIsAnUnhandledErrorNotTheCompiledInScenario) {
@@ -273,7 +332,7 @@ TEST_F(StartTest, AnUnreadableProgramFileIsAnUnhandledErrorNotTheCompiledInScena
   RecordingPlatform platform(log);
   platform.executable = (dir_ / "gone");
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitUnhandledError);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord), Form1::kExitUnhandledError);
   EXPECT_EQ(log,
             CallLog{"report_unhandled_error 75 cannot open the program's file " + (dir_ / "gone")});
   EXPECT_TRUE(fs.files().empty());
