@@ -21,6 +21,7 @@
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
 #include "tools/inspect.h"
+#include "tools/tool_output.h"
 
 namespace scenario::tools {
 namespace {
@@ -115,72 +116,36 @@ void warn_about_encoding(const std::string& dir, const ScenarioTexts& texts, std
 }
 
 // Writes the five texts into `dir` with CR LF ends, as unpack and example
-// do. Existing texts are replaced only with `force`. Returns 0 or 73.
+// do. Existing texts are replaced only with `force` (a read-only one too);
+// what no text may replace (a folder, a pipe, a device) is refused before
+// any is written. Returns 0 or 73.
 int write_texts(const std::string& dir, const ScenarioTexts& texts, bool force, std::ostream& out,
                 std::ostream& err) {
   if (!create_directory(dir, err)) return kExitCannotCreate;
+  std::vector<std::string> paths;
+  for (std::size_t k = 0; k < kTextCount; ++k) paths.push_back(text_path(dir, k));
+  if (!tool_outputs_writable(paths, force, err)) return kExitCannotCreate;
   if (!force) {
-    for (std::size_t k = 0; k < kTextCount; ++k) {
-      if (host_entry(text_path(dir, k)) != HostEntry::kNone) {
-        err << "scenario_tool: '" << text_path(dir, k)
+    for (const std::string& path : paths) {
+      if (host_entry(path) != HostEntry::kNone) {
+        err << "scenario_tool: '" << path
             << "' exists; choose another folder or add --force to replace it\n";
         return kExitCannotCreate;
       }
     }
   }
-  DiskFileSystem disk;
-  try {
-    for (std::size_t k = 0; k < kTextCount; ++k) {
-      disk.replace_file(text_path(dir, k), crlf_text(texts.texts[k]));
+  for (std::size_t k = 0; k < kTextCount; ++k) {
+    if (!write_tool_output(paths[k], crlf_text(texts.texts[k]), force, err)) {
+      return kExitCannotCreate;
     }
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
-    return kExitCannotCreate;
   }
-  for (std::size_t k = 0; k < kTextCount; ++k) out << "wrote " << text_path(dir, k) << "\n";
+  for (const std::string& path : paths) out << "wrote " << path << "\n";
   return 0;
 }
 
 std::string pack_command(const std::string& dir, const ScenarioTexts& texts) {
   return "scenario_tool pack " + dir + " --scenario " + texts.scenario_name + " --train " +
          texts.train_code + " -o BUILDER";
-}
-
-// Writes beside the target and renames over it, so that a failed write
-// never leaves half a builder under the target's name, and a template packed
-// in place is read whole before it is replaced.
-bool write_executable(const std::string& path, std::string_view a, std::string_view b,
-                      std::string& problem) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream f(host_path(temporary), std::ios::binary | std::ios::trunc);
-    if (!f) {
-      const std::string folder = folder_of(path);
-      problem = "cannot create '" + path + "'";
-      if (!folder.empty() && host_entry(folder) != HostEntry::kDirectory) {
-        problem += ": its folder does not exist";
-      } else {
-        problem += " (writing '" + temporary + "' beside it failed)";
-      }
-      return false;
-    }
-    f.write(a.data(), static_cast<std::streamsize>(a.size()));
-    f.write(b.data(), static_cast<std::streamsize>(b.size()));
-    f.close();
-    if (!f) {
-      remove_host_file(temporary);
-      problem = "cannot write '" + temporary + "'";
-      return false;
-    }
-  }
-  std::error_code ec = allow_host_execution(temporary);
-  if (!ec) ec = rename_host_file(temporary, path);
-  if (ec) {
-    remove_host_file(temporary);
-    problem = "cannot write '" + path + "': " + ec.message();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -298,9 +263,9 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
   record.payload_crc = crc32(payload);
   builder->replace(old.record_at, kBuilderRecordSize, builder_record_bytes(record));
 
-  std::string problem;
-  if (!write_executable(req.output, *builder, payload, problem)) {
-    err << "scenario_tool: " << problem << "\n";
+  // Read whole above, so that a template packed in place is replaced only
+  // once the new builder is complete beside it.
+  if (!write_tool_output(req.output, *builder + payload, req.force, err, true)) {
     return kExitCannotCreate;
   }
   out << "packed " << req.scenario_name << " (train " << req.train_code << ") into " << req.output
@@ -370,7 +335,8 @@ void add_pack_command(CLI::App& app, int& status, std::ostream& out, std::ostrea
   cmd->add_option("--template", req->template_path,
                   "Builder to start from (default: scenario_builder beside this tool; a .exe "
                   "gives a Windows builder)");
-  cmd->add_flag("--force", req->force, "Pack even when check finds an error");
+  cmd->add_flag("--force", req->force,
+                "Pack even when check finds an error, and replace a read-only output");
   cmd->callback([req, &status, &out, &err] { status = run_pack(*req, out, err); });
 }
 
@@ -383,7 +349,7 @@ void add_unpack_command(CLI::App& app, int& status, std::ostream& out, std::ostr
                                        all_text_names() + ")");
   cmd->add_option("BUILDER", *builder, "Packed builder")->required();
   cmd->add_option("DIR", *dir, "Folder for the texts")->required();
-  cmd->add_flag("--force", *force, "Replace texts already in DIR");
+  cmd->add_flag("--force", *force, "Replace texts already in DIR, read-only ones too");
   cmd->callback([builder, dir, force, &status, &out, &err] {
     status = run_unpack(*builder, *dir, *force, out, err);
   });
@@ -397,7 +363,7 @@ void add_example_command(CLI::App& app, int& status, std::ostream& out, std::ost
       "example", "Write the carried scenario's five texts into DIR as pack takes them (" +
                      all_text_names() + "), as a starting point");
   cmd->add_option("DIR", *dir, "Folder for the texts")->required();
-  cmd->add_flag("--force", *force, "Replace texts already in DIR");
+  cmd->add_flag("--force", *force, "Replace texts already in DIR, read-only ones too");
   cmd->callback([dir, force, &carried, &status, &out, &err] {
     status = run_example(*dir, carried, *force, out, err);
   });

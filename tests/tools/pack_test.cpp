@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -70,6 +71,15 @@ int run_program(const std::string& program, const std::string& cwd, std::string*
   return raw;
 #else
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+}
+
+// A pipe in the file system; never reached on Windows (the tests skip).
+bool make_fifo(const std::string& path) {
+#ifdef _WIN32
+  return path.empty();
+#else
+  return ::mkfifo(path.c_str(), 0600) == 0;
 #endif
 }
 
@@ -263,6 +273,62 @@ TEST_F(PackTest, ACutOrDamagedPackedBuilderEndsWithExitThreeAndTouchesNothing) {
             std::string::npos)
       << p.err;
   EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// The output is written beside itself and renamed over: a link planted at
+// OUTPUT.part or at OUTPUT is never written through (its target keeps its
+// bytes and its mode), and what is no regular file is refused with 73.
+TEST_F(PackTest, TheOutputIsNeverWrittenThroughALinkNorOverAPipe) {
+  const std::string victim = dir / "victim";
+  write_file(victim, "someone's file");
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string out = dir / "out";
+  for (const std::string& link : {out + ".part", out}) {
+    SCOPED_TRACE(link);
+    fs::remove(out);
+    fs::remove(out + ".part");
+    fs::create_symlink(victim, link);
+    const ToolRun p = pack(out);
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(read_file(victim), "someone's file");
+    EXPECT_EQ(fs::status(victim).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+    EXPECT_EQ(read_payload(read_file(out)).status, PayloadStatus::kValid);
+  }
+
+  fs::remove(out);
+  ASSERT_TRUE(make_fifo(out));
+  const ToolRun fifo = pack(out);
+  EXPECT_EQ(fifo.status, 73);
+  EXPECT_EQ(fifo.err,
+            "scenario_tool: cannot write '" + out + "': it is a pipe (FIFO), not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(out));
+  // unpack likewise, with --force too: a pipe is no text to replace.
+  fs::create_directories(dir / "back");
+  ASSERT_TRUE(make_fifo(dir / "back/train.txt"));
+  ASSERT_EQ(pack(dir / "packed").status, 0);
+  const ToolRun u = run({"unpack", dir / "packed", dir / "back", "--force"});
+  EXPECT_EQ(u.status, 73);
+  EXPECT_EQ(u.err, "scenario_tool: cannot write '" + (dir / "back/train.txt") +
+                       "': it is a pipe (FIFO), not a regular file\n");
+  EXPECT_EQ(names_in(dir / "back"), std::set<std::string>{"train.txt"});
+
+  // A read-only output needs --force, which then also replaces it.
+  fs::remove(out);
+  write_file(out, "older builder");
+  fs::permissions(out, fs::perms::owner_read);
+  const ToolRun read_only = pack(out);
+  EXPECT_EQ(read_only.status, 73);
+  EXPECT_EQ(read_only.err,
+            "scenario_tool: cannot replace '" + out + "': it is read-only; --force replaces it\n");
+  EXPECT_EQ(read_file(out), "older builder");
+  EXPECT_EQ(pack(out, "", {"--force"}).status, 0);
+  EXPECT_EQ(read_payload(read_file(out)).status, PayloadStatus::kValid);
+  // A folder is refused whatever is asked.
+  fs::create_directories(dir / "folder");
+  const ToolRun folder = pack(dir / "folder", "", {"--force"});
+  EXPECT_EQ(folder.status, 73);
+  EXPECT_EQ(folder.err, "scenario_tool: cannot write '" + (dir / "folder") + "': it is a folder\n");
 }
 
 TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {

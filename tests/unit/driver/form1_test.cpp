@@ -207,6 +207,46 @@ TEST(BuildRun, TheBuilderWritesNextToItselfNotIntoTheWorkingDirectory) {
   EXPECT_EQ(grid_before.size(), 47715u);
 }
 
+// Links planted at the builder's output names, pointing out of its folder:
+// each is replaced by the file itself, and nothing is created or changed
+// where a link points.
+TEST(BuildRun, TheBuilderReplacesALinkAtAnOutputNameNeverWritingThroughIt) {
+  const char* builder = std::getenv("SCENARIO_BUILDER");
+  if (builder == nullptr || *builder == '\0') GTEST_SKIP() << "SCENARIO_BUILDER is not set";
+  ScopedTempDir program;
+  ScopedTempDir outside;
+  const std::filesystem::path program_dir = program.path();
+  const std::filesystem::path outside_dir = outside.path();
+  const std::filesystem::path exe = program_dir / "scenario_builder";
+  std::filesystem::copy_file(builder, exe);
+  std::filesystem::permissions(exe, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  std::ofstream(outside_dir / "kept.sim", std::ios::binary) << "kept";
+  // A dangling link at a text the build writes and deletes, at a document
+  // it keeps, and a link to an existing file at a binary file.
+  std::filesystem::create_symlink(outside_dir / "line.txt", program_dir / "LORVENA_linea.txt");
+  std::filesystem::create_symlink(outside_dir / "note.txt",
+                                  program_dir / "LORVENA_KQ3390_note.txt");
+  std::filesystem::create_symlink(outside_dir / "kept.sim", program_dir / "LORVENA_KQ3390.sim");
+
+  const std::string command =
+      "cd \"" + outside_dir.string() + "\" && \"" + exe.string() + "\" 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+
+  EXPECT_EQ(names_in(outside_dir), std::set<std::string>{"kept.sim"});
+  EXPECT_EQ(read_bytes(outside_dir / "kept.sim"), "kept");
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(program_dir / "LORVENA_linea.txt")));
+  for (const char* name : {"LORVENA_KQ3390_note.txt", "LORVENA_KQ3390.sim"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(program_dir / name)));
+  }
+  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390_note.txt"),
+            text_file_bytes(carried_scenario().notes));
+  EXPECT_EQ(std::filesystem::file_size(program_dir / "LORVENA_KQ3390.dat"), 47715u);
+}
+
 // A bare builder's record, as the program keeps it in its image.
 const std::string kBareRecord(28, '\0');
 
