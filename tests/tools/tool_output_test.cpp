@@ -22,11 +22,6 @@ using testing::write_file;
 
 namespace fs = std::filesystem;
 
-void make_read_only(const std::string& path) {
-  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-}
-
 // Every command that writes a file: a pipe in its place is refused with 73
 // (writing into it would wait for a reader forever, or feed one), and so is
 // a read-only file, which --force replaces. Refused, a command writes and
@@ -79,7 +74,9 @@ TEST(ToolOutput, EveryCommandRefusesAPipeAndReplacesAReadOnlyFileOnlyWithForce) 
 
     fs::remove(r.target);
     write_file(r.target, "older");
-    make_read_only(r.target);
+    fs::permissions(r.target,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     const ToolRun read_only = run(r.args);
     EXPECT_EQ(read_only.status, 73);
     EXPECT_EQ(read_only.err, "scenario_tool: cannot replace '" + r.target +
