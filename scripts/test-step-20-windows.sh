@@ -7,7 +7,8 @@
 # scenario_tool.exe in a non-Latin folder against the native tool (--version;
 # compile, check and check --format json of the carried texts and of a copy
 # with two problems; preview -o and preview --serve), packs COLLEVERDE with
-# the native tool and with scenario_tool.exe and runs both builders, checks
+# the native tool and with scenario_tool.exe and runs both builders (and
+# damaged and cut copies, which must end with status 3), checks
 # that the ZEROTEST scenario stops with the reserved-slot error, makes the
 # release zip and leaves it and the screenshots in artifacts/.
 set -euo pipefail
@@ -435,8 +436,9 @@ done
 # COLLEVERDE (tests/data/pack/colleverde, written by hand) packed into the
 # cross-built builder by the native scenario_tool: started under Wine from
 # another directory it must write what `scenario_tool compile` writes, and the
-# three documents as the texts with CR LF. A damaged payload must be refused
-# with exit status 3 before anything is written.
+# three documents as the texts with CR LF. A damaged payload, a builder cut
+# short or one with a flipped magic byte must be refused with exit status 3
+# before anything is written.
 pack_step() {
   local tool=build/native/scenario_tool texts=tests/data/pack/colleverde name status
   local binaries=(COLLEVERDE_linea.dat COLLEVERDE_R2231.sim COLLEVERDE_R2231.dat)
@@ -538,6 +540,35 @@ pack_step() {
   wait "$damaged_pid" || status=$?
   [[ $status -eq 3 ]] || fail "damaged payload under Wine ended with status $status, expected 3"
   [[ $(ls -A "$work/pack-damaged") == damaged.exe ]] || fail "damaged payload under Wine wrote a file"
+
+  # A download cut short and a flipped magic byte: the record stamped into
+  # the program says a scenario must follow, so neither may build the
+  # compiled-in LORVENA over the files already in the folder.
+  local kept=(LORVENA_KQ3390_note.txt LORVENA_linea.dat COLLEVERDE_R2231_note.txt) exe size dir pid
+  for exe in cut40.exe flipped.exe; do
+    echo "-- pack: ${exe%.exe} under Wine: the message box, exit status 3, the folder's files untouched"
+    dir="$work/pack-${exe%.exe}"
+    mkdir -p "$dir"
+    cp "$work/pack-player/colleverde.exe" "$dir/$exe"
+    size=$(stat -c %s "$dir/$exe")
+    if [[ $exe == cut40.exe ]]; then
+      truncate -s $((size - 40)) "$dir/$exe"
+    else
+      printf '\x1b' | dd of="$dir/$exe" bs=1 seek=$((size - 1)) conv=notrunc status=none
+    fi
+    for name in "${kept[@]}"; do printf 'edited %s\r\n' "$name" >"$dir/$name"; done
+    (cd "$work/elsewhere" && exec timeout 120 wine "$dir/$exe") &
+    pid=$!
+    wait_for_window "${exe%.exe}" "$pid" || fail "${exe%.exe}: the damaged-payload message box did not appear"
+    dismiss_boxes "${exe%.exe}" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    [[ $status -eq 3 ]] || fail "${exe%.exe} under Wine ended with status $status, expected 3"
+    [[ $(ls -A "$dir" | wc -l) -eq $((${#kept[@]} + 1)) ]] || fail "${exe%.exe} under Wine wrote a file"
+    for name in "${kept[@]}"; do
+      printf 'edited %s\r\n' "$name" | cmp -s - "$dir/$name" || fail "${exe%.exe} under Wine changed $name"
+    done
+  done
 }
 pack_step
 

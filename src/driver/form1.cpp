@@ -1,6 +1,7 @@
 #include "driver/form1.h"
 
 #include <exception>
+#include <optional>
 
 #include "output/compile_stage.h"
 #include "sources/scenario_payload.h"
@@ -66,10 +67,17 @@ bool Form1::memorizza_percorso(int32_t& j) {
   return true;
 }
 
-int start_build(Platform& platform, FileSystem& fs, const ScenarioData& compiled_in) {
+int start_build(Platform& platform, FileSystem& fs, const ScenarioData& compiled_in,
+                std::string_view own_record) {
+  std::string problem;
+  const std::optional<BuilderRecord> record = parse_builder_record(own_record, &problem);
+  if (!record) {
+    platform.message_box("Scenario data damaged: " + problem);
+    return Form1::kExitScenarioDamaged;
+  }
   PayloadRead payload;
   try {
-    payload = read_payload_file(platform.executable_path());
+    payload = read_payload_file(platform.executable_path(), *record);
   } catch (const FileError& e) {
     platform.report_unhandled_error(e.number(), e.what());
     return Form1::kExitUnhandledError;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/build_state.h"
 #include "output/file_naming.h"
@@ -49,11 +50,16 @@ class Form1 {
 };
 
 /// The program's start: chooses the scenario and runs the build with it.
-/// A valid payload at the end of the executable file is the scenario; a file
-/// without one builds `compiled_in`. A damaged payload ends the run before
-/// anything is written: a message box "Scenario data damaged: <reason>",
-/// exit status 3. A file that cannot be read is an unhandled error (exit 1):
-/// building the compiled-in scenario instead could write the wrong one.
-int start_build(Platform& platform, FileSystem& fs, const ScenarioData& compiled_in);
+/// `own_record` is the record the program keeps in its image after its mark
+/// (builder_mark.h), as read from its memory. When it says packed, the
+/// payload it announces is the scenario, and that payload missing, cut or
+/// damaged is damage. When it says bare, a valid payload at the end of the
+/// executable file is the scenario and a file without one builds
+/// `compiled_in`. Damage (of the record too) ends the run before anything
+/// is written: a message box "Scenario data damaged: <reason>", exit status
+/// 3. A file that cannot be read is an unhandled error (exit 1): building
+/// the compiled-in scenario instead could write the wrong one.
+int start_build(Platform& platform, FileSystem& fs, const ScenarioData& compiled_in,
+                std::string_view own_record);
 
 }  // namespace scenario

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_file.h"
 #include "platform/host_path.h"
 
 namespace scenario {
@@ -95,19 +96,23 @@ std::string DiskFileSystem::read_file(const std::string& path) {
 }
 
 void DiskFileSystem::replace_file(const std::string& path, std::string_view bytes) {
-  refuse_directory("cannot create", path);
-  {
+  // A link at the name is never followed, not even to create the file it
+  // points at (which may lie outside the program's folder): it is deleted
+  // below like a file, and the file made anew in its place.
+  const bool link = is_unfollowed_host_link(path);
+  if (!link) refuse_directory("cannot create", path);
+  if (!link) {
     // Open for binary access creates the file without touching its content;
     // it fails here, before anything is deleted, when the directory does not
     // let us create or write the file.
     File probe;
-    probe.set(open_host_file(path, "ab"));
+    probe.set(open_host_file_no_follow(path, "ab"));
     if (!probe.open) fail("cannot create", path, errno);
     if (probe.close() != 0) fail("cannot close", path, errno);
   }
   if (remove_host_file(path) != 0) fail("cannot delete", path, errno);
   File out;
-  out.set(open_host_file(path, "wb"));
+  out.set(open_host_file_no_follow(path, "wb"));
   if (!out.open) fail("cannot create", path, errno);
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.f) != bytes.size()) {
     fail("cannot write", path, errno != 0 ? errno : EIO);

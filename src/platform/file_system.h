@@ -42,6 +42,8 @@ class FileSystem {
   /// Replaces the file: open for binary access (creating it), close, delete,
   /// create anew, write `bytes`, close. Throws FileError at the first step
   /// that fails; an earlier file of that name may then be gone or partial.
+  /// On POSIX a symbolic link at `path` is never followed: the link is
+  /// deleted (the probing open skipped) and the file made in its place.
   virtual void replace_file(const std::string& path, std::string_view bytes) = 0;
 
   /// Deletes the file. Throws FileError when it cannot be deleted.

@@ -1,3 +1,5 @@
+#include "platform/host_path_win32.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -6,7 +8,6 @@
 #include "platform/windows_path.h"
 
 namespace scenario {
-namespace {
 
 // A long relative path is made absolute first: only an absolute path can
 // carry the extended-length prefix. GetFullPathNameW takes any length.
@@ -26,6 +27,8 @@ std::wstring wide_host_path(const std::string& path) {
     buffer.resize(n + 1);
   }
 }
+
+namespace {
 
 // The C runtime's words for the usual failures, so that a message reads as
 // on POSIX; anything else in the system's own words.

@@ -33,11 +33,21 @@ PayloadRead damaged(std::string reason) {
   return r;
 }
 
+std::string bytes_text(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
 PayloadRead unreadable(std::string reason) {
   PayloadRead r;
   r.status = PayloadStatus::kUnreadable;
   r.reason = std::move(reason);
   return r;
+}
+
+ReadAt reader_of(std::string_view file) {
+  return [file](uint64_t offset, std::size_t n, char* out) {
+    if (offset > file.size() || n > file.size() - offset) return false;
+    file.copy(out, n, static_cast<std::size_t>(offset));
+    return true;
+  };
 }
 
 }  // namespace
@@ -120,14 +130,53 @@ PayloadRead read_payload(uint64_t file_size, const ReadAt& read_at) {
 }
 
 PayloadRead read_payload(std::string_view file) {
-  return read_payload(file.size(), [file](uint64_t offset, std::size_t n, char* out) {
-    if (offset > file.size() || n > file.size() - offset) return false;
-    file.copy(out, n, static_cast<std::size_t>(offset));
-    return true;
-  });
+  return read_payload(file.size(), reader_of(file));
 }
 
-PayloadRead read_payload_file(const std::string& path) {
+PayloadRead read_recorded_payload(const BuilderRecord& record, uint64_t file_size,
+                                  const ReadAt& read_at) {
+  const uint64_t offset = record.payload_offset;
+  const uint64_t size = record.payload_size;
+  if (file_size < offset) {
+    return damaged("the file ends inside the program, " + bytes_text(offset - file_size) +
+                   " before its scenario data would start (cut short, e.g. by an interrupted "
+                   "download)");
+  }
+  if (size < kFooterSize) {
+    return damaged("the program's record announces " + bytes_text(size) +
+                   " of scenario data, too few for its footer");
+  }
+  const uint64_t room = file_size - offset;
+  if (size > room) {
+    return damaged("the file ends " + bytes_text(size - room) +
+                   " before the end of its scenario data (cut short, e.g. by an interrupted "
+                   "download)");
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!read_at(offset, bytes.size(), bytes.data())) {
+    return unreadable("cannot read the scenario data in the program's file");
+  }
+  if (crc32(bytes) != record.payload_crc) return damaged("checksum mismatch");
+  // The appended bytes alone: their footer must end them and their texts
+  // must fill them.
+  PayloadRead r = read_payload(bytes);
+  if (r.status == PayloadStatus::kNone) return damaged("the scenario data has no footer");
+  if (r.status != PayloadStatus::kValid) return r;
+  if (r.payload_offset != 0) {
+    return damaged("the footer accounts for " + std::to_string(size - r.payload_offset) +
+                   " of the " + std::to_string(size) + " bytes the program's record announces");
+  }
+  r.payload_offset = offset;
+  return r;
+}
+
+PayloadRead read_builder_payload(const BuilderRecord& record, uint64_t file_size,
+                                 const ReadAt& read_at) {
+  return record.packed ? read_recorded_payload(record, file_size, read_at)
+                       : read_payload(file_size, read_at);
+}
+
+PayloadRead read_payload_file(const std::string& path, const BuilderRecord& record) {
   // Binary mode: the payload is bytes, and a text-mode stream on Windows
   // would change its line ends. The host's own form of the path: a narrow
   // one would lose a folder name outside the ANSI code page.
@@ -136,12 +185,47 @@ PayloadRead read_payload_file(const std::string& path) {
   in.seekg(0, std::ios::end);
   const std::streamoff end = in.tellg();
   if (end < 0) return unreadable("cannot find the size of the program's file " + path);
-  return read_payload(static_cast<uint64_t>(end), [&in](uint64_t offset, std::size_t n, char* out) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
-    in.read(out, static_cast<std::streamsize>(n));
-    return in.gcount() == static_cast<std::streamsize>(n);
-  });
+  return read_builder_payload(record, static_cast<uint64_t>(end),
+                              [&in](uint64_t offset, std::size_t n, char* out) {
+                                in.clear();
+                                in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+                                in.read(out, static_cast<std::streamsize>(n));
+                                return in.gcount() == static_cast<std::streamsize>(n);
+                              });
+}
+
+BuilderFile read_builder_file(std::string_view file) {
+  BuilderFile f;
+  std::size_t at = find_builder_record(file);
+  // A mark inside a whole payload is an author's text: that program has none.
+  if (at != std::string_view::npos) {
+    const PayloadRead tail = read_payload(file);
+    if (tail.status == PayloadStatus::kValid && at >= tail.payload_offset) {
+      at = std::string_view::npos;
+    }
+  }
+  std::string problem;
+  const std::optional<BuilderRecord> record =
+      at == std::string_view::npos
+          ? std::optional<BuilderRecord>(BuilderRecord{})
+          : parse_builder_record(file.substr(at, kBuilderRecordSize), &problem);
+  if (!record) {
+    f.record_at = at;
+    f.payload = damaged(problem);
+    return f;
+  }
+  f.payload = read_builder_payload(*record, file.size(), reader_of(file));
+  if (record->packed) {
+    if (record->payload_offset <= file.size()) f.program_end = record->payload_offset;
+  } else if (f.payload.status != PayloadStatus::kDamaged) {
+    f.program_end = f.payload.payload_offset;
+  }
+  // Nor is a mark past the end the record gives the program.
+  if (at != std::string_view::npos &&
+      (!f.program_end || at + kBuilderRecordSize <= *f.program_end)) {
+    f.record_at = at;
+  }
+  return f;
 }
 
 PackedScenario::PackedScenario(ScenarioTexts texts) : texts_(std::move(texts)) {

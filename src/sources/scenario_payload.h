@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sources/builder_mark.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_validity.h"
 
@@ -22,7 +24,9 @@ namespace scenario {
 //   8 bytes magic             (kPayloadMagic)
 //
 // All numbers little-endian. A file whose last 8 bytes are not the magic has
-// no payload.
+// no payload by the footer alone; a builder whose record (builder_mark.h)
+// says it is packed reads the payload where the record puts it instead, so
+// that a cut or damaged end is damage, never a bare builder.
 
 inline constexpr std::string_view kPayloadMagic{"SCNPAYL\x1A", 8};
 inline constexpr uint32_t kPayloadVersion = 1;
@@ -65,8 +69,37 @@ PayloadRead read_payload(uint64_t file_size, const ReadAt& read_at);
 /// read_payload on a file in memory.
 PayloadRead read_payload(std::string_view file);
 
-/// read_payload on a file on disk.
-PayloadRead read_payload_file(const std::string& path);
+/// The payload a packed builder's record announces, in a file of
+/// `file_size` bytes: the record's `payload_size` bytes at its
+/// `payload_offset` must all be there, match the record's CRC and hold a
+/// payload whose footer ends them. Bytes after them (a signature) are
+/// ignored. Reads those bytes in one piece, once their range was checked
+/// against the file's size.
+PayloadRead read_recorded_payload(const BuilderRecord& record, uint64_t file_size,
+                                  const ReadAt& read_at);
+
+/// What a builder whose own record is `record` carries: the recorded
+/// payload when the record says packed, else whatever footer ends the file
+/// (read_payload).
+PayloadRead read_builder_payload(const BuilderRecord& record, uint64_t file_size,
+                                 const ReadAt& read_at);
+
+/// read_builder_payload on the file on disk at `path`.
+PayloadRead read_payload_file(const std::string& path, const BuilderRecord& record);
+
+/// A builder's whole file as the tools see it: its record found through the
+/// mark, and the payload judged as that builder judges it at its start.
+struct BuilderFile {
+  /// Where the record starts; npos when the program holds no mark (the mark
+  /// inside an appended payload does not count): the file is no builder.
+  std::size_t record_at = std::string_view::npos;
+  PayloadRead payload;
+  /// Where the bare program ends, when the file tells: what `pack` keeps of
+  /// a template. Nothing for a damaged record, a packed record whose program
+  /// is itself cut, or a damaged footer no record accounts for.
+  std::optional<uint64_t> program_end;
+};
+BuilderFile read_builder_file(std::string_view file);
 
 /// A scenario read from a payload, in the shape the build run takes:
 /// tables of lines closed by the end marker, viewing strings it owns.

@@ -14,6 +14,7 @@
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
 #include "tools/text_encoding.h"
+#include "tools/tool_output.h"
 
 namespace scenario::tools {
 namespace {
@@ -157,6 +158,8 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   std::vector<std::string> targets{names.train_file, names.cell_grid};
   // Without a plan the older plan file stays: --no-plan promises it.
   if (req.write_plan) targets.push_back(names.line_plan);
+  // Refused whole, before any older file is gone.
+  if (!tool_outputs_writable(targets, req.force, err)) return kExitCannotCreate;
   for (const std::string& target : targets) {
     if (host_entry(target) == HostEntry::kNone) continue;
     if (remove_host_file(target) != 0) {
@@ -169,14 +172,8 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   const bool withheld = req.strict && (report.error_code != 0 || report.fatal != 0);
   if (withheld) report.files.clear();
 
-  DiskFileSystem disk;
   for (const std::string& path : report.files) {
-    try {
-      disk.replace_file(path, mem.read_file(path));
-    } catch (const FileError& e) {
-      err << "scenario_tool: " << e.what() << "\n";
-      return kExitCannotCreate;
-    }
+    if (!write_tool_output(path, mem.read_file(path), req.force, err)) return kExitCannotCreate;
   }
   std::vector<std::string> stale_removed;
   for (const std::string& path : removed) {

@@ -21,6 +21,8 @@ struct CompileRequest {
   bool write_plan = true;
   /// Write nothing when any code is recorded.
   bool strict = false;
+  /// Replace read-only output files too.
+  bool force = false;
 };
 
 /// What one compile recorded, in the terms an author needs.
@@ -55,7 +57,9 @@ CompileReport compile_in_memory(const std::string& line_text, const std::string&
 /// writes fewer. Prints the report as text (with the source line under the
 /// message) or JSON and returns the exit status: 0 nothing recorded, 1 a
 /// code recorded, 2 reserved slot taken, 64 bad names, 66 a text
-/// unreadable, 73 an output file not writable or not removable.
+/// unreadable, 73 an output file not writable or not removable, or refused
+/// before anything is removed (a folder, a pipe or a device in its place, a
+/// read-only file without req.force).
 int run_compile(const CompileRequest& req, bool json, std::ostream& out, std::ostream& err);
 
 /// The one-line account of a report: "path:line:column: code N: meaning..."

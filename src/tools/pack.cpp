@@ -12,6 +12,7 @@
 #include "platform/host_path.h"
 #include "platform/platform.h"
 #include "sources/builder_mark.h"
+#include "sources/crc32.h"
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
@@ -20,6 +21,7 @@
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
 #include "tools/inspect.h"
+#include "tools/tool_output.h"
 
 namespace scenario::tools {
 namespace {
@@ -94,10 +96,10 @@ bool looks_like_program(std::string_view bytes) {
                                         "ELF");
 }
 
-// The program part only: a payload is the author's text and proves nothing.
-bool is_builder(std::string_view bytes, uint64_t program_end) {
-  return looks_like_program(bytes) &&
-         holds_builder_mark(bytes.substr(0, static_cast<std::size_t>(program_end)));
+// The mark must lie in the program part: a payload is the author's text
+// and proves nothing.
+bool is_builder(std::string_view bytes, const BuilderFile& file) {
+  return looks_like_program(bytes) && file.record_at != std::string_view::npos;
 }
 
 // A UTF-8 document reaches the player garbled, and check reads only the two
@@ -114,72 +116,36 @@ void warn_about_encoding(const std::string& dir, const ScenarioTexts& texts, std
 }
 
 // Writes the five texts into `dir` with CR LF ends, as unpack and example
-// do. Existing texts are replaced only with `force`. Returns 0 or 73.
+// do. Existing texts are replaced only with `force` (a read-only one too);
+// what no text may replace (a folder, a pipe, a device) is refused before
+// any is written. Returns 0 or 73.
 int write_texts(const std::string& dir, const ScenarioTexts& texts, bool force, std::ostream& out,
                 std::ostream& err) {
   if (!create_directory(dir, err)) return kExitCannotCreate;
+  std::vector<std::string> paths;
+  for (std::size_t k = 0; k < kTextCount; ++k) paths.push_back(text_path(dir, k));
+  if (!tool_outputs_writable(paths, force, err)) return kExitCannotCreate;
   if (!force) {
-    for (std::size_t k = 0; k < kTextCount; ++k) {
-      if (host_entry(text_path(dir, k)) != HostEntry::kNone) {
-        err << "scenario_tool: '" << text_path(dir, k)
+    for (const std::string& path : paths) {
+      if (host_entry(path) != HostEntry::kNone) {
+        err << "scenario_tool: '" << path
             << "' exists; choose another folder or add --force to replace it\n";
         return kExitCannotCreate;
       }
     }
   }
-  DiskFileSystem disk;
-  try {
-    for (std::size_t k = 0; k < kTextCount; ++k) {
-      disk.replace_file(text_path(dir, k), crlf_text(texts.texts[k]));
+  for (std::size_t k = 0; k < kTextCount; ++k) {
+    if (!write_tool_output(paths[k], crlf_text(texts.texts[k]), force, err)) {
+      return kExitCannotCreate;
     }
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
-    return kExitCannotCreate;
   }
-  for (std::size_t k = 0; k < kTextCount; ++k) out << "wrote " << text_path(dir, k) << "\n";
+  for (const std::string& path : paths) out << "wrote " << path << "\n";
   return 0;
 }
 
 std::string pack_command(const std::string& dir, const ScenarioTexts& texts) {
   return "scenario_tool pack " + dir + " --scenario " + texts.scenario_name + " --train " +
          texts.train_code + " -o BUILDER";
-}
-
-// Writes beside the target and renames over it, so that a failed write
-// never leaves half a builder under the target's name, and a template packed
-// in place is read whole before it is replaced.
-bool write_executable(const std::string& path, std::string_view a, std::string_view b,
-                      std::string& problem) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream f(host_path(temporary), std::ios::binary | std::ios::trunc);
-    if (!f) {
-      const std::string folder = folder_of(path);
-      problem = "cannot create '" + path + "'";
-      if (!folder.empty() && host_entry(folder) != HostEntry::kDirectory) {
-        problem += ": its folder does not exist";
-      } else {
-        problem += " (writing '" + temporary + "' beside it failed)";
-      }
-      return false;
-    }
-    f.write(a.data(), static_cast<std::streamsize>(a.size()));
-    f.write(b.data(), static_cast<std::streamsize>(b.size()));
-    f.close();
-    if (!f) {
-      remove_host_file(temporary);
-      problem = "cannot write '" + temporary + "'";
-      return false;
-    }
-  }
-  std::error_code ec = allow_host_execution(temporary);
-  if (!ec) ec = rename_host_file(temporary, path);
-  if (ec) {
-    remove_host_file(temporary);
-    problem = "cannot write '" + path + "': " + ec.message();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -273,30 +239,41 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
     err << "scenario_tool: cannot read the template builder '" << template_path << "'\n";
     return kExitNoInput;
   }
-  const PayloadRead old = read_payload(*builder);
-  if (old.status == PayloadStatus::kDamaged) {
+  const BuilderFile old = read_builder_file(*builder);
+  if (!old.program_end) {
     err << "scenario_tool: the template '" << template_path << "' carries damaged scenario data ("
-        << old.reason << "); its own end cannot be told, take an unpacked builder\n";
+        << old.payload.reason
+        << ") and its program's end cannot be told; take an unpacked builder\n";
     return kExitBadData;
   }
-  if (!is_builder(*builder, old.payload_offset)) {
+  if (!is_builder(*builder, old)) {
     err << "scenario_tool: '" << template_path
         << "' is not a scenario builder; give --template scenario_builder or "
            "scenario_builder.exe of this release, or a builder packed from one\n";
     return kExitBadData;
   }
-  // A packed template keeps only its builder: its payload is replaced.
-  builder->resize(static_cast<std::size_t>(old.payload_offset));
-
+  // A packed template keeps only its program, as its record or its footer
+  // tells: its payload, whole or damaged, is replaced.
+  builder->resize(static_cast<std::size_t>(*old.program_end));
   const std::string payload = payload_bytes(texts);
-  std::string problem;
-  if (!write_executable(req.output, *builder, payload, problem)) {
-    err << "scenario_tool: " << problem << "\n";
+  BuilderRecord record;
+  record.packed = true;
+  record.payload_offset = builder->size();
+  record.payload_size = payload.size();
+  record.payload_crc = crc32(payload);
+  builder->replace(old.record_at, kBuilderRecordSize, builder_record_bytes(record));
+
+  // Read whole above, so that a template packed in place is replaced only
+  // once the new builder is complete beside it.
+  if (!write_tool_output(req.output, *builder + payload, req.force, err, true)) {
     return kExitCannotCreate;
   }
   out << "packed " << req.scenario_name << " (train " << req.train_code << ") into " << req.output
       << " from " << template_path
-      << (old.status == PayloadStatus::kValid ? " (its earlier scenario replaced)" : "") << "\n";
+      << (old.payload.status == PayloadStatus::kValid     ? " (its earlier scenario replaced)"
+          : old.payload.status == PayloadStatus::kDamaged ? " (its damaged scenario data dropped)"
+                                                          : "")
+      << "\n";
   return 0;
 }
 
@@ -307,9 +284,10 @@ int run_unpack(const std::string& builder_path, const std::string& dir, bool for
     err << "scenario_tool: cannot read '" << builder_path << "'\n";
     return kExitNoInput;
   }
-  const PayloadRead read = read_payload(*builder);
+  const BuilderFile file = read_builder_file(*builder);
+  const PayloadRead& read = file.payload;
   if (read.status == PayloadStatus::kNone) {
-    if (!is_builder(*builder, read.payload_offset)) {
+    if (!is_builder(*builder, file)) {
       err << "scenario_tool: '" << builder_path << "' is not a scenario builder\n";
     } else {
       err << "scenario_tool: '" << builder_path
@@ -357,7 +335,8 @@ void add_pack_command(CLI::App& app, int& status, std::ostream& out, std::ostrea
   cmd->add_option("--template", req->template_path,
                   "Builder to start from (default: scenario_builder beside this tool; a .exe "
                   "gives a Windows builder)");
-  cmd->add_flag("--force", req->force, "Pack even when check finds an error");
+  cmd->add_flag("--force", req->force,
+                "Pack even when check finds an error, and replace a read-only output");
   cmd->callback([req, &status, &out, &err] { status = run_pack(*req, out, err); });
 }
 
@@ -370,7 +349,7 @@ void add_unpack_command(CLI::App& app, int& status, std::ostream& out, std::ostr
                                        all_text_names() + ")");
   cmd->add_option("BUILDER", *builder, "Packed builder")->required();
   cmd->add_option("DIR", *dir, "Folder for the texts")->required();
-  cmd->add_flag("--force", *force, "Replace texts already in DIR");
+  cmd->add_flag("--force", *force, "Replace texts already in DIR, read-only ones too");
   cmd->callback([builder, dir, force, &status, &out, &err] {
     status = run_unpack(*builder, *dir, *force, out, err);
   });
@@ -384,7 +363,7 @@ void add_example_command(CLI::App& app, int& status, std::ostream& out, std::ost
       "example", "Write the carried scenario's five texts into DIR as pack takes them (" +
                      all_text_names() + "), as a starting point");
   cmd->add_option("DIR", *dir, "Folder for the texts")->required();
-  cmd->add_flag("--force", *force, "Replace texts already in DIR");
+  cmd->add_flag("--force", *force, "Replace texts already in DIR, read-only ones too");
   cmd->callback([dir, force, &carried, &status, &out, &err] {
     status = run_example(*dir, carried, *force, out, err);
   });

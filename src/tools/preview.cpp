@@ -22,6 +22,7 @@
 #include "tools/inspect.h"
 #include "tools/route_drawing.h"
 #include "tools/text_encoding.h"
+#include "tools/tool_output.h"
 
 namespace scenario::tools {
 namespace {
@@ -488,7 +489,10 @@ void add_preview_command(CLI::App& app, PreviewCommand& command) {
   command.cmd->add_option("--scenario", r.scenario_name,
                           "Scenario name (default: line text's name)");
   command.cmd->add_option("--train", r.train_code, "Train code (default: train text's name)");
+  CLI::Option* force =
+      command.cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
   output->excludes(serve);
+  force->excludes(serve);
 }
 
 namespace {
@@ -554,12 +558,7 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
     out << page;
     return out ? 0 : kExitCannotCreate;
   }
-  try {
-    DiskFileSystem().replace_file(req.output, page);
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
-    return kExitCannotCreate;
-  }
+  if (!write_tool_output(req.output, page, req.force, err)) return kExitCannotCreate;
   out << "wrote " << req.output << " (" << page.size() / 1024 << " KiB)\n";
   return 0;
 }

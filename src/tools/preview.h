@@ -18,6 +18,8 @@ struct PreviewRequest {
   std::string train_code;
   bool serve = false;
   int port = 8765;
+  /// Replace a read-only page file too.
+  bool force = false;
 };
 
 /// Adds the `preview` subcommand to `app`; on a successful parse the returned
@@ -30,7 +32,8 @@ void add_preview_command(CLI::App& app, PreviewCommand& command);
 
 /// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad
 /// names or options, 66 when a text cannot be read, 73 when the page cannot
-/// be written or the port cannot be bound.
+/// be written (or is refused: a folder, a pipe or a device in its place, a
+/// read-only file without req.force) or the port cannot be bound.
 int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
 /// The page's data as one JSON document: the compiled model (cells as

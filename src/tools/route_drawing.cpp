@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "tools/inspect.h"
 #include "tools/text_encoding.h"
+#include "tools/tool_output.h"
 
 namespace scenario::tools {
 namespace {
@@ -697,12 +697,7 @@ int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err) {
     out << svg;
     return out ? 0 : kExitCannotCreate;
   }
-  try {
-    DiskFileSystem().replace_file(req.output, svg);
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
-    return kExitCannotCreate;
-  }
+  if (!write_tool_output(req.output, svg, req.force, err)) return kExitCannotCreate;
   out << "drew " << route.title << " into " << req.output
       << (route.plan ? "" : " (no line plan file: plan view left out)") << "\n";
   return 0;

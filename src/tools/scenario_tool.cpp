@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <ostream>
+#include <span>
+#include <utility>
 
 #include "output/file_naming.h"
 #include "platform/host_path.h"
@@ -18,6 +20,7 @@
 #include "tools/preview.h"
 #include "tools/route_drawing.h"
 #include "tools/synthetic_route.h"
+#include "tools/tool_output.h"
 
 namespace scenario::tools {
 namespace {
@@ -49,31 +52,30 @@ std::string did_you_mean(const std::string& word, const std::vector<std::string>
 
 }  // namespace
 
-int export_carried(const std::string& dir, const ScenarioData& carried, std::ostream& out,
-                   std::ostream& err) {
+int export_carried(const std::string& dir, const ScenarioData& carried, bool force,
+                   std::ostream& out, std::ostream& err) {
   if (!create_directory(dir, err)) return kExitCannotCreate;
   const ScenarioFiles f =
       scenario_files(dir, host_path_separator(), std::string(carried.scenario_name),
                      std::string(carried.train_code));
-  DiskFileSystem disk;
-  try {
-    write_text_file(disk, f.line_description, carried.line_description);
-    write_text_file(disk, f.train_description, carried.train_description);
-    write_text_file(disk, f.notes, carried.notes);
-    write_text_file(disk, f.slowdown_order, carried.slowdown_order);
-    write_text_file(disk, f.timetable_sheet, carried.timetable_sheet);
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
-    return kExitCannotCreate;
+  const std::pair<const std::string*, std::span<const std::string_view>> texts[] = {
+      {&f.line_description, carried.line_description},
+      {&f.train_description, carried.train_description},
+      {&f.notes, carried.notes},
+      {&f.slowdown_order, carried.slowdown_order},
+      {&f.timetable_sheet, carried.timetable_sheet},
+  };
+  std::vector<std::string> paths;
+  for (const auto& [path, lines] : texts) paths.push_back(*path);
+  if (!tool_outputs_writable(paths, force, err)) return kExitCannotCreate;
+  for (const auto& [path, lines] : texts) {
+    if (!write_tool_output(*path, text_file_bytes(lines), force, err)) return kExitCannotCreate;
   }
-  for (const std::string* p : {&f.line_description, &f.train_description, &f.notes,
-                               &f.slowdown_order, &f.timetable_sheet}) {
-    out << "wrote " << *p << "\n";
-  }
+  for (const std::string& path : paths) out << "wrote " << path << "\n";
   return 0;
 }
 
-int write_synthetic(int32_t length_m, const std::string& dir, std::ostream& out,
+int write_synthetic(int32_t length_m, const std::string& dir, bool force, std::ostream& out,
                     std::ostream& err) {
   SyntheticRoute route;
   try {
@@ -83,14 +85,11 @@ int write_synthetic(int32_t length_m, const std::string& dir, std::ostream& out,
     return kExitUsage;
   }
   if (!create_directory(dir, err)) return kExitCannotCreate;
-  DiskFileSystem disk;
   const std::string line_path = dir + host_path_separator() + "line.txt";
   const std::string train_path = dir + host_path_separator() + "train.txt";
-  try {
-    disk.replace_file(line_path, route.line_description);
-    disk.replace_file(train_path, route.train_description);
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
+  if (!tool_outputs_writable({line_path, train_path}, force, err) ||
+      !write_tool_output(line_path, route.line_description, force, err) ||
+      !write_tool_output(train_path, route.train_description, force, err)) {
     return kExitCannotCreate;
   }
   out << "wrote " << line_path << "\nwrote " << train_path << "\n";
@@ -135,6 +134,7 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
                         "Build no line plan; an older line plan file stays as it is");
   compile_cmd->add_flag("--json", compile_json, "Print the report as one JSON object");
   compile_cmd->add_flag("--strict", compile.strict, "Write no file when any code is recorded");
+  compile_cmd->add_flag("--force", compile.force, "Replace read-only output files too");
 
   std::string inspect_path;
   bool inspect_json = false;
@@ -154,6 +154,7 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
       ->required();
   draw_cmd->add_option("--scenario", draw.scenario_name, "Scenario name (guessed when alone)");
   draw_cmd->add_option("--train", draw.train_code, "Train code (guessed when alone)");
+  draw_cmd->add_flag("--force", draw.force, "Replace a read-only picture file too");
 
   int32_t synth_length = kSyntheticMaxLengthM;
   std::string synth_dir;
@@ -162,6 +163,8 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
   synth_cmd->add_option("DIR", synth_dir, "Directory for the two texts")->required();
   synth_cmd->add_option("--length", synth_length, "Route length in metres, whole kilometres")
       ->capture_default_str();
+  bool synth_force = false;
+  synth_cmd->add_flag("--force", synth_force, "Replace read-only texts too");
 
   ExplainCommand explain;
   add_explain_command(app, &explain);
@@ -176,6 +179,8 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
       "Write the carried scenario's five texts into DIR under the builder's names");
   export_cmd->group("");
   export_cmd->add_option("DIR", export_dir, "Directory for the texts")->required();
+  bool export_force = false;
+  export_cmd->add_flag("--force", export_force, "Replace read-only texts too");
 
   // Other subcommands register here, one call each.
 
@@ -247,9 +252,9 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   if (*draw_cmd) return run_draw(draw, out, err);
   if (*preview.cmd) return run_preview(preview.req, out, err);
-  if (*synth_cmd) return write_synthetic(synth_length, synth_dir, out, err);
+  if (*synth_cmd) return write_synthetic(synth_length, synth_dir, synth_force, out, err);
   if (explain.chosen()) return explain.run(out, err);
-  if (*export_cmd) return export_carried(export_dir, carried, out, err);
+  if (*export_cmd) return export_carried(export_dir, carried, export_force, out, err);
   return kExitUsage;
 }
 

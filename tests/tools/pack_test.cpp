@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "sources/builder_mark.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
@@ -69,6 +71,15 @@ int run_program(const std::string& program, const std::string& cwd, std::string*
   return raw;
 #else
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+}
+
+// A pipe in the file system; never reached on Windows (the tests skip).
+bool make_fifo(const std::string& path) {
+#ifdef _WIN32
+  return path.empty();
+#else
+  return ::mkfifo(path.c_str(), 0600) == 0;
 #endif
 }
 
@@ -178,44 +189,146 @@ TEST_F(PackTest, UnpackGivesTheTextsBackAndRepackingReplacesThePayload) {
   EXPECT_EQ(read_file(dir / "second"), first);
 }
 
-TEST_F(PackTest, ADamagedPayloadIsRefusedWithExitThreeAndNothingWritten) {
+// A download cut short or a flipped byte: the packed builder must never fall
+// back to the scenario compiled into it. It ends with exit 3 and its reason,
+// and every file already in its folder stays as it was, the files of the
+// compiled-in scenario and an author's edited notes alike.
+TEST_F(PackTest, ACutOrDamagedPackedBuilderEndsWithExitThreeAndTouchesNothing) {
   ASSERT_EQ(pack(dir / "good").status, 0);
   const std::string good = read_file(dir / "good");
   const std::size_t footer = good.size() - kFooterSize;
+  const std::size_t magic = good.size() - kPayloadMagic.size();
+  const std::string cut =
+      " before the end of its scenario data (cut short, e.g. by an interrupted download)";
+  auto cut_by = [&](std::size_t n) { return good.substr(0, good.size() - n); };
+  auto changed = [&](std::size_t at, char value) {
+    std::string s = good;
+    s[at] = value;
+    return s;
+  };
   struct Row {
     const char* what;
-    std::size_t at;
-    char value;
-    std::string message;
+    std::string file;
+    std::string reason;
   };
   const Row rows[] = {
-      {"a text byte", footer - 3, 'Z', "Scenario data damaged: checksum mismatch\n"},
-      // Its highest byte: more than any builder, sanitized or not, could hold.
-      {"the notes' size", footer + 4 + 4 * 4 + 3, '\x7f',
-       "Scenario data damaged: the footer announces " +
-           std::to_string(good.size() - kFooterSize - read_file(builder_).size() +
-                          (std::size_t{0x7f} << 24)) +
-           " bytes of scenario data, but only " + std::to_string(footer) + " bytes precede it\n"},
+      {"cut by 1, inside the magic", cut_by(1), "the file ends 1 byte" + cut},
+      {"cut by 8, the whole magic", cut_by(8), "the file ends 8 bytes" + cut},
+      {"cut by 40, inside the sizes", cut_by(40), "the file ends 40 bytes" + cut},
+      {"cut by 100, inside the texts", cut_by(100), "the file ends 100 bytes" + cut},
+      {"a flipped magic byte", changed(magic + 3, static_cast<char>(good[magic + 3] ^ 0x01)),
+       "checksum mismatch"},
+      {"a flipped checksum byte", changed(magic - 2, static_cast<char>(good[magic - 2] ^ 0x80)),
+       "checksum mismatch"},
+      {"a text byte", changed(footer - 3, 'Z'), "checksum mismatch"},
+      {"the notes' size", changed(footer + 4 + 4 * 4 + 3, '\x7f'), "checksum mismatch"},
+  };
+  // What stood in the player's folder before: an earlier build of this
+  // scenario with the author's own notes, and the compiled-in scenario's files.
+  const std::pair<const char*, std::string> before[] = {
+      {"COLLEVERDE_R2231_note.txt", "my own notes\r\n"},
+      {"COLLEVERDE_R2231.dat", std::string(45, '\x01')},
+      {"LORVENA_KQ3390_note.txt", "edited LORVENA notes\r\n"},
+      {"LORVENA_linea.dat", "older plan"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     fs::remove_all(dir / "player");
     fs::create_directories(dir / "player");
-    std::string bad = good;
-    bad[r.at] = r.value;
-    write_file(dir / "player/damaged", bad);
+    std::set<std::string> names = {"damaged"};
+    for (const auto& [name, bytes] : before) {
+      write_file(dir / ("player/" + std::string(name)), bytes);
+      names.insert(name);
+    }
+    write_file(dir / "player/damaged", r.file);
     fs::permissions(dir / "player/damaged", fs::perms::owner_all);
     std::string err;
     EXPECT_EQ(run_program(dir / "player/damaged", dir / "player", &err), 3);
-    EXPECT_EQ(err, r.message);
-    EXPECT_EQ(names_in(dir / "player"), std::set<std::string>{"damaged"});
-    // unpack refuses it for the same reason, and pack will not take it as template.
+    EXPECT_EQ(err, "Scenario data damaged: " + r.reason + "\n");
+    EXPECT_EQ(names_in(dir / "player"), names);
+    for (const auto& [name, bytes] : before) {
+      EXPECT_EQ(read_file(dir / ("player/" + std::string(name))), bytes) << name;
+    }
+    // unpack names the damage, never "no packed scenario".
     const ToolRun u = run({"unpack", dir / "player/damaged", dir / "back"});
     EXPECT_EQ(u.status, 65);
-    EXPECT_NE(u.err.find(r.message.substr(0, r.message.size() - 1)), std::string::npos) << u.err;
-    EXPECT_EQ(pack(dir / "out", dir / "player/damaged").status, 65);
-    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(u.err, "scenario_tool: '" + (dir / "player/damaged") +
+                         "': Scenario data damaged: " + r.reason + "\n");
+    EXPECT_FALSE(fs::exists(dir / "back"));
+    // pack takes it as template all the same: its record tells where the
+    // program ends, and the result is what the bare builder gives.
+    const ToolRun p = pack(dir / "repacked", dir / "player/damaged");
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_NE(p.out.find("(its damaged scenario data dropped)"), std::string::npos) << p.out;
+    EXPECT_TRUE(read_file(dir / "repacked") == good);
+    fs::remove(dir / "repacked");
   }
+  // Cut inside the program itself, its end cannot be told: no template.
+  const std::size_t record_at = find_builder_record(good);
+  ASSERT_NE(record_at, std::string::npos);
+  write_file(dir / "stub", good.substr(0, record_at + kBuilderRecordSize + 100));
+  const ToolRun p = pack(dir / "out", dir / "stub");
+  EXPECT_EQ(p.status, 65);
+  EXPECT_NE(p.err.find("' carries damaged scenario data (the file ends inside the program, "),
+            std::string::npos)
+      << p.err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// The output is written beside itself and renamed over: a link planted at
+// OUTPUT.part or at OUTPUT is never written through (its target keeps its
+// bytes and its mode), and what is no regular file is refused with 73.
+TEST_F(PackTest, TheOutputIsNeverWrittenThroughALinkNorOverAPipe) {
+  const std::string victim = dir / "victim";
+  write_file(victim, "someone's file");
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string out = dir / "out";
+  for (const std::string& link : {out + ".part", out}) {
+    SCOPED_TRACE(link);
+    fs::remove(out);
+    fs::remove(out + ".part");
+    fs::create_symlink(victim, link);
+    const ToolRun p = pack(out);
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(read_file(victim), "someone's file");
+    EXPECT_EQ(fs::status(victim).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+    EXPECT_EQ(read_payload(read_file(out)).status, PayloadStatus::kValid);
+  }
+
+  fs::remove(out);
+  ASSERT_TRUE(make_fifo(out));
+  const ToolRun fifo = pack(out);
+  EXPECT_EQ(fifo.status, 73);
+  EXPECT_EQ(fifo.err,
+            "scenario_tool: cannot write '" + out + "': it is a pipe (FIFO), not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(out));
+  // unpack likewise, with --force too: a pipe is no text to replace.
+  fs::create_directories(dir / "back");
+  ASSERT_TRUE(make_fifo(dir / "back/train.txt"));
+  ASSERT_EQ(pack(dir / "packed").status, 0);
+  const ToolRun u = run({"unpack", dir / "packed", dir / "back", "--force"});
+  EXPECT_EQ(u.status, 73);
+  EXPECT_EQ(u.err, "scenario_tool: cannot write '" + (dir / "back/train.txt") +
+                       "': it is a pipe (FIFO), not a regular file\n");
+  EXPECT_EQ(names_in(dir / "back"), std::set<std::string>{"train.txt"});
+
+  // A read-only output needs --force, which then also replaces it.
+  fs::remove(out);
+  write_file(out, "older builder");
+  fs::permissions(out, fs::perms::owner_read);
+  const ToolRun read_only = pack(out);
+  EXPECT_EQ(read_only.status, 73);
+  EXPECT_EQ(read_only.err,
+            "scenario_tool: cannot replace '" + out + "': it is read-only; --force replaces it\n");
+  EXPECT_EQ(read_file(out), "older builder");
+  EXPECT_EQ(pack(out, "", {"--force"}).status, 0);
+  EXPECT_EQ(read_payload(read_file(out)).status, PayloadStatus::kValid);
+  // A folder is refused whatever is asked.
+  fs::create_directories(dir / "folder");
+  const ToolRun folder = pack(dir / "folder", "", {"--force"});
+  EXPECT_EQ(folder.status, 73);
+  EXPECT_EQ(folder.err, "scenario_tool: cannot write '" + (dir / "folder") + "': it is a folder\n");
 }
 
 TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {

@@ -14,6 +14,8 @@
 
 #include "platform/memory_file_system.h"
 #include "platform/platform.h"
+#include "sources/builder_mark.h"
+#include "sources/crc32.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_payload.h"
 #include "sources/text_writer.h"
@@ -205,6 +207,49 @@ TEST(BuildRun, TheBuilderWritesNextToItselfNotIntoTheWorkingDirectory) {
   EXPECT_EQ(grid_before.size(), 47715u);
 }
 
+// Links planted at the builder's output names, pointing out of its folder:
+// each is replaced by the file itself, and nothing is created or changed
+// where a link points.
+TEST(BuildRun, TheBuilderReplacesALinkAtAnOutputNameNeverWritingThroughIt) {
+  const char* builder = std::getenv("SCENARIO_BUILDER");
+  if (builder == nullptr || *builder == '\0') GTEST_SKIP() << "SCENARIO_BUILDER is not set";
+  ScopedTempDir program;
+  ScopedTempDir outside;
+  const std::filesystem::path program_dir = program.path();
+  const std::filesystem::path outside_dir = outside.path();
+  const std::filesystem::path exe = program_dir / "scenario_builder";
+  std::filesystem::copy_file(builder, exe);
+  std::filesystem::permissions(exe, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  std::ofstream(outside_dir / "kept.sim", std::ios::binary) << "kept";
+  // A dangling link at a text the build writes and deletes, at a document
+  // it keeps, and a link to an existing file at a binary file.
+  std::filesystem::create_symlink(outside_dir / "line.txt", program_dir / "LORVENA_linea.txt");
+  std::filesystem::create_symlink(outside_dir / "note.txt",
+                                  program_dir / "LORVENA_KQ3390_note.txt");
+  std::filesystem::create_symlink(outside_dir / "kept.sim", program_dir / "LORVENA_KQ3390.sim");
+
+  const std::string command =
+      "cd \"" + outside_dir.string() + "\" && \"" + exe.string() + "\" 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+
+  EXPECT_EQ(names_in(outside_dir), std::set<std::string>{"kept.sim"});
+  EXPECT_EQ(read_bytes(outside_dir / "kept.sim"), "kept");
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(program_dir / "LORVENA_linea.txt")));
+  for (const char* name : {"LORVENA_KQ3390_note.txt", "LORVENA_KQ3390.sim"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(program_dir / name)));
+  }
+  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390_note.txt"),
+            text_file_bytes(carried_scenario().notes));
+  EXPECT_EQ(std::filesystem::file_size(program_dir / "LORVENA_KQ3390.dat"), 47715u);
+}
+
+// A bare builder's record, as the program keeps it in its image.
+const std::string kBareRecord(28, '\0');
+
 // The start reads the end of its own file: a payload there is the scenario,
 // none builds the compiled-in one, a damaged one stops before anything.
 class StartTest : public ::testing::Test {
@@ -238,7 +283,7 @@ TEST_F(StartTest, APayloadIsTheScenarioAndNamesTheWindow) {
   RecordingPlatform platform(log);
   platform.executable = program_with(payload_bytes(prova()));
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitDone);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord), Form1::kExitDone);
   EXPECT_EQ(platform.title, "PROVA");
   EXPECT_EQ(fs.read_file("C:\\giochi\\PROVA_T1_note.txt"), "Citt\xe0\r\n");
   EXPECT_EQ(fs.read_file("C:\\giochi\\PROVA_T1_rallentamenti.txt"), "");
@@ -251,7 +296,7 @@ TEST_F(StartTest, WithoutAPayloadTheCompiledInScenarioIsBuilt) {
   RecordingPlatform platform(log);
   platform.executable = program_with("");
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitDone);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord), Form1::kExitDone);
   EXPECT_EQ(platform.title, "LORVENA");
   EXPECT_EQ(fs.read_file(kTexts[2]), text_file_bytes(carried_scenario().notes));
 }
@@ -263,9 +308,63 @@ TEST_F(StartTest, ADamagedPayloadStopsBeforeAnythingWithItsReason) {
   RecordingPlatform platform(log);
   platform.executable = program_with(tail);
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitScenarioDamaged);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord),
+            Form1::kExitScenarioDamaged);
   EXPECT_EQ(log, CallLog{"message_box Scenario data damaged: checksum mismatch"});
   EXPECT_TRUE(fs.files().empty());
+}
+
+// A record that says packed: the payload it announces is the scenario, and
+// a file cut anywhere in it stops the run as damage before anything is
+// written, never building the compiled-in scenario.
+TEST_F(StartTest, APackedRecordNeverFallsBackToTheCompiledInScenario) {
+  const std::string program =
+      "\x7f"
+      "ELF program bytes";
+  const std::string payload = payload_bytes(prova());
+  BuilderRecord r;
+  r.packed = true;
+  r.payload_offset = program.size();
+  r.payload_size = payload.size();
+  r.payload_crc = crc32(payload);
+  const std::string record = builder_record_bytes(r);
+  {
+    CallLog log;
+    RecordingPlatform platform(log);
+    platform.executable = program_with(payload);
+    RecordingFileSystem fs(log);
+    EXPECT_EQ(start_build(platform, fs, carried_scenario(), record), Form1::kExitDone);
+    EXPECT_EQ(platform.title, "PROVA");
+  }
+  struct Row {
+    const char* what;
+    std::string tail;
+    std::string own_record;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"cut by 40", payload.substr(0, payload.size() - 40), record,
+       "Scenario data damaged: the file ends 40 bytes before the end of its scenario data (cut "
+       "short, e.g. by an interrupted download)"},
+      {"no payload at all", "", record,
+       "Scenario data damaged: the file ends " + std::to_string(payload.size()) +
+           " bytes before the end of its scenario data (cut short, e.g. by an interrupted "
+           "download)"},
+      {"its own record damaged", payload, "PACX" + record.substr(4),
+       "Scenario data damaged: the program's record of its scenario data is damaged (unknown "
+       "state)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CallLog log;
+    RecordingPlatform platform(log);
+    platform.executable = program_with(row.tail);
+    RecordingFileSystem fs(log);
+    EXPECT_EQ(start_build(platform, fs, carried_scenario(), row.own_record),
+              Form1::kExitScenarioDamaged);
+    EXPECT_EQ(log, CallLog{"message_box " + row.message});
+    EXPECT_TRUE(fs.files().empty());
+  }
 }
 
 TEST_F(StartTest, AnUnreadableProgramFileIsAnUnhandledErrorNotTheCompiledInScenario) {
@@ -273,7 +372,7 @@ TEST_F(StartTest, AnUnreadableProgramFileIsAnUnhandledErrorNotTheCompiledInScena
   RecordingPlatform platform(log);
   platform.executable = (dir_ / "gone");
   RecordingFileSystem fs(log);
-  EXPECT_EQ(start_build(platform, fs, carried_scenario()), Form1::kExitUnhandledError);
+  EXPECT_EQ(start_build(platform, fs, carried_scenario(), kBareRecord), Form1::kExitUnhandledError);
   EXPECT_EQ(log,
             CallLog{"report_unhandled_error 75 cannot open the program's file " + (dir_ / "gone")});
   EXPECT_TRUE(fs.files().empty());

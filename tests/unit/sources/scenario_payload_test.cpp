@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sources/builder_mark.h"
 #include "sources/crc32.h"
 #include "sources/scenario_validity.h"
 
@@ -291,6 +294,239 @@ TEST(Payload, DamageIsNamedAndNothingIsTrusted) {
   }
 }
 
+// A packed builder's record: state, offset, size, payload CRC, own CRC.
+TEST(BuilderRecord, LayoutIsFixedByteForByteAndABareRecordIsBlank) {
+  BuilderRecord r;
+  EXPECT_EQ(builder_record_bytes(r), std::string(28, '\0'));
+  r.packed = true;
+  r.payload_offset = 0x0102030405060708u;
+  r.payload_size = 0x1234;
+  r.payload_crc = 0xA1B2C3D4u;
+  const std::string fields(
+      "PACK"                              // state
+      "\x08\x07\x06\x05\x04\x03\x02\x01"  // payload offset
+      "\x34\x12\x00\x00\x00\x00\x00\x00"  // payload size
+      "\xD4\xC3\xB2\xA1",                 // payload CRC
+      24);
+  const uint32_t crc = crc32(fields);
+  std::string crc_bytes;
+  for (int shift = 0; shift < 32; shift += 8) crc_bytes.push_back(static_cast<char>(crc >> shift));
+  const std::string bytes = builder_record_bytes(r);
+  EXPECT_EQ(bytes, fields + crc_bytes);
+
+  std::string problem;
+  const std::optional<BuilderRecord> back = parse_builder_record(bytes, &problem);
+  ASSERT_TRUE(back) << problem;
+  EXPECT_TRUE(back->packed);
+  EXPECT_EQ(back->payload_offset, r.payload_offset);
+  EXPECT_EQ(back->payload_size, r.payload_size);
+  EXPECT_EQ(back->payload_crc, r.payload_crc);
+  const std::optional<BuilderRecord> bare = parse_builder_record(std::string(28, '\0'), &problem);
+  ASSERT_TRUE(bare);
+  EXPECT_FALSE(bare->packed);
+}
+
+TEST(BuilderRecord, AnyDamagedByteIsRefused) {
+  BuilderRecord packed;
+  packed.packed = true;
+  packed.payload_offset = 5000;
+  packed.payload_size = 700;
+  packed.payload_crc = 0xCAFEF00Du;
+  const std::string good = builder_record_bytes(packed);
+  std::string bare_with_a_byte(28, '\0');
+  bare_with_a_byte[10] = 1;
+  const std::pair<std::string, const char*> rows[] = {
+      {good.substr(0, 27), "the program's record of its scenario data is cut"},
+      {std::string("PACJ") + good.substr(4),
+       "the program's record of its scenario data is damaged (unknown state)"},
+      {good.substr(0, 5) + "\x14" + good.substr(6),  // offset 5000 read as 5140
+       "the program's record of its scenario data is damaged (checksum mismatch)"},
+      {good.substr(0, 27) + static_cast<char>(good[27] ^ 0x40),
+       "the program's record of its scenario data is damaged (checksum mismatch)"},
+      {bare_with_a_byte,
+       "the program's record of its scenario data is damaged (bare, but not blank)"},
+  };
+  for (const auto& [bytes, message] : rows) {
+    SCOPED_TRACE(message);
+    std::string problem;
+    EXPECT_FALSE(parse_builder_record(bytes, &problem));
+    EXPECT_EQ(problem, message);
+  }
+}
+
+TEST(BuilderRecord, IsFoundRightAfterTheFirstWholeMark) {
+  const std::string mark = std::string(kBuilderMarkHead) + std::string(kBuilderMarkTail);
+  const std::string record(kBuilderRecordSize, '\0');
+  EXPECT_EQ(find_builder_record("MZ" + mark + record), 2 + mark.size());
+  // A head without its tail is passed over; only the first whole mark counts.
+  EXPECT_EQ(find_builder_record("MZ" + std::string(kBuilderMarkHead) + "x" + mark + record + mark +
+                                record),
+            2 + kBuilderMarkHead.size() + 1 + mark.size());
+  EXPECT_EQ(find_builder_record("MZ" + mark + record.substr(1)), std::string_view::npos);
+  EXPECT_EQ(find_builder_record("MZ" + std::string(kBuilderMarkTail) + record),
+            std::string_view::npos);
+}
+
+// A builder program with its mark and a record, as pack makes it.
+struct PackedFile {
+  std::string program;
+  std::string payload;
+  BuilderRecord record;
+  std::string file() const { return program + payload; }
+};
+
+PackedFile packed_file() {
+  PackedFile f;
+  f.program = "MZ program " + std::string(kBuilderMarkHead) + std::string(kBuilderMarkTail);
+  const std::size_t at = f.program.size();
+  f.program += std::string(kBuilderRecordSize, '\0') + " more program";
+  f.payload = payload_bytes(small_scenario());
+  f.record = {true, f.program.size(), f.payload.size(), crc32(f.payload)};
+  f.program.replace(at, kBuilderRecordSize, builder_record_bytes(f.record));
+  return f;
+}
+
+PayloadRead read_recorded(const BuilderRecord& record, std::string_view file) {
+  return read_recorded_payload(record, file.size(),
+                               [file](uint64_t offset, std::size_t n, char* out) {
+                                 if (offset > file.size() || n > file.size() - offset) return false;
+                                 file.copy(out, n, static_cast<std::size_t>(offset));
+                                 return true;
+                               });
+}
+
+TEST(RecordedPayload, IsReadWhereTheRecordPutsItWhateverFollows) {
+  const PackedFile f = packed_file();
+  for (const std::string& file : {f.file(), f.file() + "a signature appended later"}) {
+    SCOPED_TRACE(file.size());
+    const PayloadRead r = read_recorded(f.record, file);
+    ASSERT_EQ(r.status, PayloadStatus::kValid) << r.reason;
+    EXPECT_EQ(r.payload_offset, f.program.size());
+    EXPECT_EQ(r.texts.scenario_name, "PROVA");
+    EXPECT_EQ(r.texts.text(TextKind::kTimetableSheet), "\t7.45\r\n");
+  }
+}
+
+// A download cut short, a flipped byte: with a record that says packed none
+// of them passes for a bare builder, whichever footer field the end falls in.
+TEST(RecordedPayload, ACutOrDamagedEndIsDamageNeverNoPayload) {
+  const PackedFile f = packed_file();
+  const std::string good = f.file();
+  const std::size_t magic = good.size() - kPayloadMagic.size();
+  const std::size_t footer_crc = magic - 4;
+  struct Row {
+    const char* what;
+    std::string file;
+    std::string reason;
+  };
+  auto flipped = [&](std::size_t at) {
+    std::string s = good;
+    s[at] ^= 0x01;
+    return s;
+  };
+  const std::string cut =
+      " before the end of its scenario data (cut short, e.g. by an "
+      "interrupted download)";
+  const Row rows[] = {
+      {"cut by 1 (in the magic)", good.substr(0, good.size() - 1), "the file ends 1 byte" + cut},
+      {"cut by 8 (the whole magic)", good.substr(0, good.size() - 8),
+       "the file ends 8 bytes" + cut},
+      {"cut by 40 (in the sizes)", good.substr(0, good.size() - 40),
+       "the file ends 40 bytes" + cut},
+      {"cut by 100 (in the texts)", good.substr(0, good.size() - 100),
+       "the file ends 100 bytes" + cut},
+      {"the whole payload gone", f.program,
+       "the file ends " + std::to_string(f.payload.size()) + " bytes" + cut},
+      {"cut inside the program", f.program.substr(0, 20),
+       "the file ends inside the program, " + std::to_string(f.program.size() - 20) +
+           " bytes before its scenario data would start (cut short, e.g. by an interrupted "
+           "download)"},
+      {"a flipped magic byte", flipped(magic + 2), "checksum mismatch"},
+      {"a flipped footer checksum byte", flipped(footer_crc), "checksum mismatch"},
+      {"a flipped text byte", flipped(f.program.size() + 9), "checksum mismatch"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const PayloadRead read = read_recorded(f.record, r.file);
+    EXPECT_EQ(read.status, PayloadStatus::kDamaged);
+    EXPECT_EQ(read.reason, r.reason);
+    EXPECT_EQ(read.texts.scenario_name, "");
+  }
+}
+
+// Records that disagree with what they announce, though their CRC holds.
+TEST(RecordedPayload, ARecordThatDisagreesWithItsBytesIsDamage) {
+  const PackedFile f = packed_file();
+  BuilderRecord small = f.record;
+  small.payload_size = kFooterSize - 1;
+  // Two stray bytes before the payload, counted and checksummed by the
+  // record, but not by the footer.
+  const std::string stray = "xy" + f.payload;
+  const BuilderRecord wide{true, f.program.size(), stray.size(), crc32(stray)};
+  // A footer-less tail with a matching CRC.
+  const std::string plain(60, 'p');
+  const BuilderRecord footless{true, f.program.size(), plain.size(), crc32(plain)};
+  EXPECT_EQ(read_recorded(small, f.file()).reason,
+            "the program's record announces 43 bytes of scenario data, too few for its footer");
+  EXPECT_EQ(read_recorded(wide, f.program + stray).reason,
+            "the footer accounts for " + std::to_string(f.payload.size()) + " of the " +
+                std::to_string(stray.size()) + " bytes the program's record announces");
+  EXPECT_EQ(read_recorded(footless, f.program + plain).reason, "the scenario data has no footer");
+}
+
+// What unpack and pack see of a whole file: the record through the mark.
+TEST(BuilderFile, TellsTheProgramsEndAndWhetherItIsABuilder) {
+  const PackedFile f = packed_file();
+  const std::size_t record_at = f.program.find(" more program") - kBuilderRecordSize;
+  {
+    const BuilderFile b = read_builder_file(f.file());
+    EXPECT_EQ(b.payload.status, PayloadStatus::kValid);
+    EXPECT_EQ(b.record_at, record_at);
+    EXPECT_EQ(b.program_end, f.program.size());
+  }
+  {
+    // Damaged but its record whole: the program's end is still known.
+    const BuilderFile b = read_builder_file(f.file().substr(0, f.file().size() - 8));
+    EXPECT_EQ(b.payload.status, PayloadStatus::kDamaged);
+    EXPECT_EQ(b.record_at, record_at);
+    EXPECT_EQ(b.program_end, f.program.size());
+  }
+  {
+    // A bare builder: no payload, the whole file its program.
+    std::string bare = f.program;
+    bare.replace(record_at, kBuilderRecordSize, std::string(kBuilderRecordSize, '\0'));
+    const BuilderFile b = read_builder_file(bare);
+    EXPECT_EQ(b.payload.status, PayloadStatus::kNone);
+    EXPECT_EQ(b.record_at, record_at);
+    EXPECT_EQ(b.program_end, bare.size());
+    // A bare record still takes a footer at the end, as before records.
+    const BuilderFile footed = read_builder_file(bare + f.payload);
+    EXPECT_EQ(footed.payload.status, PayloadStatus::kValid);
+    EXPECT_EQ(footed.program_end, bare.size());
+  }
+  {
+    // A damaged record: nothing can be told.
+    std::string file = f.file();
+    file[record_at + 6] ^= 0x10;
+    const BuilderFile b = read_builder_file(file);
+    EXPECT_EQ(b.payload.status, PayloadStatus::kDamaged);
+    EXPECT_EQ(b.payload.reason,
+              "the program's record of its scenario data is damaged (checksum mismatch)");
+    EXPECT_FALSE(b.program_end);
+  }
+  {
+    // The mark only in an author's text: no builder.
+    ScenarioTexts s = small_scenario();
+    s.text(TextKind::kNotes) = std::string(kBuilderMarkHead) + std::string(kBuilderMarkTail) +
+                               std::string(kBuilderRecordSize, '0');
+    const std::string file = "MZ other program" + payload_bytes(s);
+    const BuilderFile b = read_builder_file(file);
+    EXPECT_EQ(b.payload.status, PayloadStatus::kValid);
+    EXPECT_EQ(b.record_at, std::string_view::npos);
+    EXPECT_EQ(b.program_end, 16u);
+  }
+}
+
 TEST(Payload, AFailedReadIsNoDamage) {
   const std::string file = "MZ" + payload_bytes(small_scenario());
   int calls = 0;
@@ -302,7 +538,8 @@ TEST(Payload, AFailedReadIsNoDamage) {
   });
   EXPECT_EQ(r.status, PayloadStatus::kUnreadable);
   EXPECT_EQ(r.reason, "cannot read the scenario data in the program's file");
-  EXPECT_EQ(read_payload_file("/nonexistent/scenario_builder").status, PayloadStatus::kUnreadable);
+  EXPECT_EQ(read_payload_file("/nonexistent/scenario_builder", BuilderRecord{}).status,
+            PayloadStatus::kUnreadable);
 }
 
 }  // namespace
