@@ -13,6 +13,7 @@
 #include "tools/check.h"
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
+#include "tools/source_excerpt.h"
 #include "tools/text_encoding.h"
 
 namespace scenario::tools {
@@ -47,17 +48,50 @@ bool code_has_position(int32_t code) {
   return info != nullptr && info->has_position();
 }
 
+TextsInPlace::TextsInPlace(MemoryFileSystem& mem, const ScenarioFiles& names,
+                           std::string_view line_text, std::string_view train_text)
+    : mem_(mem),
+      texts_{{names.line_description, line_text}, {names.train_description, train_text}} {}
+
+TextsInPlace::Text* TextsInPlace::text(const std::string& path) {
+  for (Text& t : texts_) {
+    if (t.present && t.path == path) return &t;
+  }
+  return nullptr;
+}
+
+bool TextsInPlace::is_regular_file(const std::string& path) {
+  return text(path) != nullptr || mem_.is_regular_file(path);
+}
+
+std::string TextsInPlace::read_file(const std::string& path) {
+  if (const Text* t = text(path)) return std::string(t->bytes);
+  return mem_.read_file(path);
+}
+
+void TextsInPlace::replace_file(const std::string& path, std::string_view bytes) {
+  if (Text* t = text(path)) t->present = false;
+  mem_.replace_file(path, bytes);
+}
+
+void TextsInPlace::remove_file(const std::string& path) {
+  if (Text* t = text(path)) {
+    t->present = false;
+    return;
+  }
+  mem_.remove_file(path);
+}
+
 CompileReport compile_in_memory(const std::string& line_text, const std::string& train_text,
                                 const CompileRequest& req, MemoryFileSystem& mem,
                                 CheckContext* check) {
   const ScenarioFiles files =
       scenario_files(req.out_dir, host_path_separator(), req.scenario_name, req.train_code);
-  mem.put(files.line_description, line_text);
-  mem.put(files.train_description, train_text);
+  TextsInPlace fs(mem, files, line_text, train_text);
   BuildState st;
   st.scenario_name = req.scenario_name;
   st.train_code = req.train_code;
-  const CompileResult result = memorizza_percorso(st, mem, files, req.write_plan ? 1 : 0, check);
+  const CompileResult result = memorizza_percorso(st, fs, files, req.write_plan ? 1 : 0, check);
 
   CompileReport r;
   r.error_code = st.error_code;
@@ -99,7 +133,7 @@ std::string report_message(const CompileReport& r) {
     }
     if (r.origin.file != SourceOrigin::File::kNone) {
       msg += std::string(" (") + description_name(r.origin.file);
-      if (r.origin.line > 0) msg += ", item \"" + cp1252_to_utf8(r.origin.item) + "\"";
+      if (r.origin.line > 0) msg += ", item \"" + shown_item(r.origin.item) + "\"";
       msg += ")";
     }
   }
@@ -123,11 +157,15 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   CompileRequest req = given;
   req.out_dir = without_trailing_separators(req.out_dir);
 
-  std::string line_text, train_text;
-  if (!read_from_disk("line description", req.line_text_path, &line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &train_text, err)) {
+  // Read once and held once: the compile, check's account and the source
+  // lines under the message all read these.
+  CheckedTexts texts{req.line_text_path, {}, req.train_text_path, {}};
+  if (!read_from_disk("line description", req.line_text_path, &texts.line_text, err) ||
+      !read_from_disk("train description", req.train_text_path, &texts.train_text, err)) {
     return kExitNoInput;
   }
+  const std::string& line_text = texts.line_text;
+  const std::string& train_text = texts.train_text;
 
   if (!create_directory(req.out_dir, err)) return kExitCannotCreate;
   const ScenarioFiles names =
@@ -172,12 +210,13 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   DiskFileSystem disk;
   for (const std::string& path : report.files) {
     try {
-      disk.replace_file(path, mem.read_file(path));
+      disk.replace_file(path, mem.files().at(path));
     } catch (const FileError& e) {
       err << "scenario_tool: " << e.what() << "\n";
       return kExitCannotCreate;
     }
   }
+  mem = MemoryFileSystem();  // written: check's compile below needs the room
   std::vector<std::string> stale_removed;
   for (const std::string& path : removed) {
     if (std::find(report.files.begin(), report.files.end(), path) == report.files.end()) {
@@ -189,9 +228,13 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   // alike; only a compile that recorded something pays for it.
   std::vector<Diagnostic> told;
   if (report.error_code != 0 || report.fatal != 0) {
-    const std::vector<Diagnostic> checked =
-        check_texts(line_text, train_text,
-                    {req.line_text_path, req.train_text_path, req.scenario_name, req.train_code});
+    std::vector<int32_t> recorded;
+    for (const int32_t code : {report.error_code, report.fatal}) {
+      if (code != 0) recorded.push_back(code);
+    }
+    const std::vector<Diagnostic> checked = check_codes(
+        line_text, train_text,
+        {req.line_text_path, req.train_text_path, req.scenario_name, req.train_code}, recorded);
     for (const int32_t code : {report.error_code, report.fatal}) {
       if (code != 0) told.push_back(explained_report(report, code, checked));
     }
@@ -226,7 +269,7 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
            {"file", which != nullptr ? Json(which) : Json(nullptr)},
            {"line", located ? Json(at.line) : Json(nullptr)},
            {"column", located ? Json(at.column) : Json(nullptr)},
-           {"item", located ? Json(cp1252_to_utf8(at.item)) : Json(nullptr)},
+           {"item", located ? Json(shown_item(at.item)) : Json(nullptr)},
            {"message", message}};
     out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   } else {
@@ -234,7 +277,6 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
     for (const std::string& path : stale_removed) {
       out << "removed " << path << " (from an earlier run; this run does not write it)\n";
     }
-    const CheckedTexts texts{req.line_text_path, line_text, req.train_text_path, train_text};
     for (const Diagnostic& d : told) print_diagnostic(d, texts, out);
     if (!outcome.empty()) out << outcome << "\n";
   }

@@ -177,67 +177,96 @@ bool parse_train_file(std::string_view bytes, StationTable* table, std::string* 
   return true;
 }
 
+namespace {
+
+/// Reads the element at the reader's offset, `index` being its number for
+/// a message. Returns false and fills `err` on an unknown tag or an element
+/// cut off by the end of the file.
+bool read_plan_element(ByteReader& in, size_t index, PlanValue* v, std::string* err) {
+  const size_t at = in.offset();
+  if (in.left() < 2) {
+    *err = "line plan file ends inside the tag of element " + std::to_string(index) +
+           " at offset " + std::to_string(at);
+    return false;
+  }
+  const uint16_t tag = in.u16();
+  if (tag == static_cast<uint16_t>(PlanValue::Tag::kEmpty)) {
+    *v = PlanValue{};
+  } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kInteger)) {
+    if (in.left() < 2) {
+      *err = "line plan file ends inside the integer of element " + std::to_string(index) +
+             " at offset " + std::to_string(at);
+      return false;
+    }
+    *v = PlanValue::of_integer(in.i16());
+  } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kReal)) {
+    if (in.left() < 8) {
+      *err = "line plan file ends inside the real of element " + std::to_string(index) +
+             " at offset " + std::to_string(at);
+      return false;
+    }
+    *v = PlanValue::of_real(std::bit_cast<double>(in.u64()));
+  } else {
+    *err = "line plan file has the unknown tag " + std::to_string(tag) + " at offset " +
+           std::to_string(at) + " (element " + std::to_string(index) +
+           "); the tags are 0 empty, 2 integer, 5 real";
+    return false;
+  }
+  return true;
+}
+
+/// Byte offset of element `index` of a plan whose elements all read.
+size_t plan_element_offset(std::string_view bytes, size_t index) {
+  ByteReader in(bytes);
+  PlanValue v;
+  std::string unused;
+  for (size_t k = 0; k < index; ++k) read_plan_element(in, k, &v, &unused);
+  return in.offset();
+}
+
+}  // namespace
+
 bool parse_line_plan(std::string_view bytes, PlanFile* plan, std::string* err) {
   if (bytes.empty()) {
     *err = "line plan file is empty (offset 0)";
     return false;
   }
-  ByteReader in(bytes);
-  std::vector<PlanValue> all;
-  std::vector<size_t> offsets;
-  while (in.left() > 0) {
-    const size_t at = in.offset();
-    if (in.left() < 2) {
-      *err = "line plan file ends inside the tag of element " + std::to_string(all.size()) +
-             " at offset " + std::to_string(at);
-      return false;
-    }
-    const uint16_t tag = in.u16();
+  // Two passes over the bytes: the first counts and checks the elements,
+  // the second puts each straight into its half, so that nothing but the
+  // plan itself is held; offsets are found again only for a message.
+  size_t count = 0;
+  {
+    ByteReader in(bytes);
     PlanValue v;
-    if (tag == static_cast<uint16_t>(PlanValue::Tag::kEmpty)) {
-      v = PlanValue{};
-    } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kInteger)) {
-      if (in.left() < 2) {
-        *err = "line plan file ends inside the integer of element " + std::to_string(all.size()) +
-               " at offset " + std::to_string(at);
-        return false;
-      }
-      v = PlanValue::of_integer(in.i16());
-    } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kReal)) {
-      if (in.left() < 8) {
-        *err = "line plan file ends inside the real of element " + std::to_string(all.size()) +
-               " at offset " + std::to_string(at);
-        return false;
-      }
-      v = PlanValue::of_real(std::bit_cast<double>(in.u64()));
-    } else {
-      *err = "line plan file has the unknown tag " + std::to_string(tag) + " at offset " +
-             std::to_string(at) + " (element " + std::to_string(all.size()) +
-             "); the tags are 0 empty, 2 integer, 5 real";
-      return false;
+    for (; in.left() > 0; ++count) {
+      if (!read_plan_element(in, count, &v, err)) return false;
     }
-    all.push_back(v);
-    offsets.push_back(at);
   }
-  if (all.size() % 2 != 0) {
-    *err = "line plan file holds an odd number of elements (" + std::to_string(all.size()) +
+  if (count % 2 != 0) {
+    *err = "line plan file holds an odd number of elements (" + std::to_string(count) +
            "), so its x and y halves cannot match; the y half would start at offset " +
-           std::to_string(offsets[all.size() / 2]);
+           std::to_string(plan_element_offset(bytes, count / 2));
     return false;
   }
-  const size_t rows = all.size() / 2;
+  const size_t rows = count / 2;
+  plan->x.assign(rows, PlanValue{});
+  plan->y.assign(rows, PlanValue{});
+  ByteReader in(bytes);
+  for (size_t k = 0; k < count; ++k) {
+    read_plan_element(in, k, k < rows ? &plan->x[k] : &plan->y[k - rows], err);
+  }
   for (size_t m = 0; m < rows; ++m) {
-    if (all[m].tag != all[rows + m].tag) {
+    if (plan->x[m].tag != plan->y[m].tag) {
       *err = "line plan halves disagree at metre " + std::to_string(m) + ": x has tag " +
-             std::to_string(static_cast<int>(all[m].tag)) + " at offset " +
-             std::to_string(offsets[m]) + ", y has tag " +
-             std::to_string(static_cast<int>(all[rows + m].tag)) + " at offset " +
-             std::to_string(offsets[rows + m]);
+             std::to_string(static_cast<int>(plan->x[m].tag)) + " at offset " +
+             std::to_string(plan_element_offset(bytes, m)) + ", y has tag " +
+             std::to_string(static_cast<int>(plan->y[m].tag)) + " at offset " +
+             std::to_string(plan_element_offset(bytes, rows + m));
+      plan->x.clear();
+      plan->y.clear();
       return false;
     }
   }
-  plan->x.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(rows));
-  plan->y.assign(all.begin() + static_cast<std::ptrdiff_t>(rows), all.end());
   return true;
 }
 
