@@ -542,9 +542,15 @@ void print_sarif(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, s
 int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ostream& out,
               std::ostream& err) {
   CheckedTexts texts{req.line_text_path, {}, req.train_text_path, {}};
-  if (!read_from_disk("line description", req.line_text_path, &texts.line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &texts.train_text, err)) {
-    return kExitNoInput;
+  if (const int status =
+          read_description("line description", req.line_text_path, &texts.line_text, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status =
+          read_description("train description", req.train_text_path, &texts.train_text, err);
+      status != 0) {
+    return status;
   }
   std::vector<Diagnostic> ds;
   try {

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <tuple>
 
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "output/error_codes.h"
 #include "output/file_naming.h"
 #include "platform/host_path.h"
+#include "sources/scenario_validity.h"
 #include "tools/check.h"
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
@@ -33,10 +36,22 @@ const char* description_name(SourceOrigin::File f) {
   return nullptr;
 }
 
-// The names end up inside file names: a separator would put the files
-// somewhere else than the output directory.
-bool valid_name(const std::string& s) {
-  return !s.empty() && s.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+// The names start every file name and seal the files: held to the rule
+// pack and the builder apply, so that what compile writes can be packed
+// too, and no name puts a file outside the output directory.
+bool usable_name(const char* option, const std::string& name, std::ostream& err) {
+  const std::optional<std::string> problem = name_problem(name);
+  if (!problem) return true;
+  err << "scenario_tool: ";
+  if (name.empty()) {
+    err << option << " is empty";
+  } else {
+    err << option << " " << escape_controls(shown_message("\"" + name + "\"")) << ": " << *problem;
+  }
+  err << "; a scenario name or train code is 1 to " << kMaxNameLength
+      << " characters from A-Z a-z 0-9 _ -, and not a device name of Windows (pack and the "
+         "builder refuse any other)\n";
+  return false;
 }
 
 bool same_file(const std::string& a, const std::string& b) { return same_host_file(a, b); }
@@ -150,8 +165,8 @@ std::string report_message(const CompileReport& r) {
 }
 
 int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::ostream& err) {
-  if (!valid_name(given.scenario_name) || !valid_name(given.train_code)) {
-    err << "scenario_tool: --scenario and --train must be plain names, without '/' or '\\'\n";
+  if (!usable_name("--scenario", given.scenario_name, err) ||
+      !usable_name("--train", given.train_code, err)) {
     return kExitUsage;
   }
   CompileRequest req = given;
@@ -160,9 +175,12 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   // Read once and held once: the compile, check's account and the source
   // lines under the message all read these.
   CheckedTexts texts{req.line_text_path, {}, req.train_text_path, {}};
-  if (!read_from_disk("line description", req.line_text_path, &texts.line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &texts.train_text, err)) {
-    return kExitNoInput;
+  for (const auto& [what, path, text] :
+       {std::tuple("line description", &req.line_text_path, &texts.line_text),
+        std::tuple("train description", &req.train_text_path, &texts.train_text)}) {
+    if (const int status = read_description(what, *path, text, err); status != 0) {
+      return status;
+    }
   }
   const std::string& line_text = texts.line_text;
   const std::string& train_text = texts.train_text;

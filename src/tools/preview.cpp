@@ -618,9 +618,14 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
     return kExitUsage;
   }
   std::string line_text, train_text;
-  if (!read_from_disk("line description", req.line_text_path, &line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &train_text, err)) {
-    return kExitNoInput;
+  if (const int status = read_description("line description", req.line_text_path, &line_text, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status =
+          read_description("train description", req.train_text_path, &train_text, err);
+      status != 0) {
+    return status;
   }
   std::string page;
   try {
