@@ -12,9 +12,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 bool is_space(char c) { return is_blank(c) || is_line_end(c); }
 
-// A name is written to the train file with a 2-byte length.
-constexpr size_t kMaxTextItem = 32767;
-
 }  // namespace
 
 ItemStream::ItemStream(std::string text) : text_(std::move(text)) {}

@@ -14,6 +14,10 @@ namespace scenario {
 /// the text has no item left or the item does not fit the type.
 class ItemStream {
  public:
+  /// Longest text item read: a name is written to the train file with a
+  /// 2-byte length.
+  static constexpr size_t kMaxTextItem = 32767;
+
   explicit ItemStream(std::string text);
 
   /// True once the last item has been consumed: only blanks and line ends

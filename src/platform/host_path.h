@@ -46,6 +46,12 @@ enum class HostEntry { kNone, kFile, kDirectory, kOther };
 /// links are followed on POSIX; on Windows the entry itself counts.
 HostEntry host_entry(const std::string& path);
 
+/// Why nothing can be seen at `path` where host_entry says kNone: no such
+/// file (std::errc::no_such_file_or_directory), a loop of symbolic links
+/// (std::errc::too_many_symbolic_link_levels), no permission to look.
+/// Empty when something is there.
+std::error_code host_entry_error(const std::string& path);
+
 /// Creates `path` and the folders above it that are missing. An existing
 /// folder is no error; an existing file of that name is.
 std::error_code create_host_directories(const std::string& path);

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/host_path.h"
@@ -22,6 +25,12 @@ HostEntry host_entry(const std::string& path) {
   if (ec || !fs::exists(s)) return HostEntry::kNone;
   if (fs::is_regular_file(s)) return HostEntry::kFile;
   return fs::is_directory(s) ? HostEntry::kDirectory : HostEntry::kOther;
+}
+
+std::error_code host_entry_error(const std::string& path) {
+  struct stat s;
+  if (::stat(path.c_str(), &s) == 0) return {};
+  return std::error_code(errno, std::generic_category());
 }
 
 std::error_code create_host_directories(const std::string& path) {

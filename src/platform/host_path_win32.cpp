@@ -45,6 +45,8 @@ std::error_code error_of(DWORD e) {
       return std::make_error_code(std::errc::file_exists);
     case ERROR_DISK_FULL:
       return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_CANT_RESOLVE_FILENAME:  // a chain of links Windows gives up on
+      return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     default:
       return std::error_code(static_cast<int>(e), std::system_category());
   }
@@ -109,6 +111,11 @@ HostEntry host_entry(const std::string& path) {
   if (a == INVALID_FILE_ATTRIBUTES) return HostEntry::kNone;
   if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostEntry::kDirectory;
   return (a & FILE_ATTRIBUTE_DEVICE) != 0 ? HostEntry::kOther : HostEntry::kFile;
+}
+
+std::error_code host_entry_error(const std::string& path) {
+  if (::GetFileAttributesW(wide_host_path(path).c_str()) != INVALID_FILE_ATTRIBUTES) return {};
+  return error_of(::GetLastError());
 }
 
 std::error_code create_host_directories(const std::string& path) {

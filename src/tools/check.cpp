@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <span>
 #include <utility>
 
 #include "compiler/check_mode.h"
@@ -19,6 +22,7 @@
 #include "tools/compile_report.h"
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
+#include "tools/source_excerpt.h"
 #include "tools/text_encoding.h"
 
 namespace scenario::tools {
@@ -170,21 +174,6 @@ std::string location(const SourceOrigin& at, const CheckedTexts& t) {
   return s;
 }
 
-std::string_view line_of(std::string_view text, int line) {
-  size_t start = 0;
-  for (int n = 1; n < line; ++n) {
-    const size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) return {};
-    start = nl + 1;
-  }
-  if (start > text.size()) return {};
-  size_t end = text.find('\n', start);
-  if (end == std::string_view::npos) end = text.size();
-  std::string_view l = text.substr(start, end - start);
-  if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-  return l;
-}
-
 // Text as SARIF wants a URI: a relative reference, forward slashes, the
 // few characters a path holds that a URI may not, escaped.
 std::string uri_of(std::string_view path) {
@@ -204,25 +193,47 @@ std::string uri_of(std::string_view path) {
 
 }  // namespace
 
-std::string source_excerpt(std::string_view text, int line, int column, int end_column) {
-  if (line <= 0) return {};
-  const std::string_view l = line_of(text, line);
-  if (l.empty()) return {};
-  std::string out = printable_line(l) + "\n";
-  const int width = static_cast<int>(l.size());
-  const int col = std::clamp(column, 1, width + 1);
-  // Tabs stay tabs under the line, so that the caret lines up in any
-  // terminal.
-  for (int i = 1; i < col; ++i) out += l[static_cast<size_t>(i - 1)] == '\t' ? '\t' : ' ';
-  out += '^';
-  const int end = std::min(end_column, width + 1);
-  for (int i = col + 1; i < end; ++i) out += '~';
-  out += '\n';
-  return out;
-}
+namespace {
 
-std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
-                                    const CheckRequest& req) {
+/// A row of a text: where diagnostics are matched up.
+using RowKey = std::pair<File, int>;
+
+RowKey row_of(const Diagnostic& d) { return {d.at.file, d.at.line}; }
+
+/// Keeps the readers' diagnostics as check shows them, in UTF-8 with long
+/// items cut, as they come: a row of many megabytes is then not held once
+/// more by every diagnostic that quotes it.
+class ShownDiagnostics : public DiagnosticSink {
+ public:
+  /// Keeps only the diagnostics that carry one of `codes`, when given.
+  explicit ShownDiagnostics(std::optional<std::span<const int32_t>> codes) : codes_(codes) {}
+
+  bool wanted(const Diagnostic& d) const {
+    return !codes_ || std::find(codes_->begin(), codes_->end(), d.code) != codes_->end();
+  }
+
+  void report(Diagnostic d) override {
+    if (!wanted(d)) return;
+    // The readers quote the items as the text holds them, in code page 1252.
+    d.message = shown_message(cp1252_to_utf8(d.message));
+    d.at.item = clipped_item(d.at.item);
+    for (DiagnosticNote& n : d.notes) {
+      n.message = shown_message(cp1252_to_utf8(n.message));
+      n.at.item = clipped_item(n.at.item);
+    }
+    items.push_back(std::move(d));
+  }
+  std::vector<Diagnostic> items;
+
+ private:
+  std::optional<std::span<const int32_t>> codes_;
+};
+
+/// check_texts, or with `codes` only the errors that carry one of them.
+std::vector<Diagnostic> checked(const std::string& line_text, const std::string& train_text,
+                                const CheckRequest& req,
+                                std::optional<std::span<const int32_t>> codes) {
+  const LintScope scope = codes ? LintScope::kCodes : LintScope::kEverything;
   CompileRequest compile;
   compile.line_text_path = req.line_text_path;
   compile.train_text_path = req.train_text_path;
@@ -234,13 +245,14 @@ std::vector<Diagnostic> check_texts(const std::string& line_text, const std::str
   compile.scenario_name = sealing(req.scenario_name);
   compile.train_code = sealing(req.train_code);
   compile.out_dir = "check";
-  DiagnosticList from_readers;
-  std::vector<LoggedRow> logged;
+  ShownDiagnostics from_readers(codes);
   CheckContext context;
   context.sink = &from_readers;
-  context.rows = &logged;
-  MemoryFileSystem mem;
-  const CompileReport report = compile_in_memory(line_text, train_text, compile, mem, &context);
+  CompileReport report;
+  {
+    MemoryFileSystem mem;
+    report = compile_in_memory(line_text, train_text, compile, mem, &context);
+  }
   // What the builder itself records. Check mode reads as the builder does
   // up to a text's first code and only then reads on: where it recorded no
   // code at all, the two readings are one and the same.
@@ -256,25 +268,31 @@ std::vector<Diagnostic> check_texts(const std::string& line_text, const std::str
     }
   }
 
-  LintResult line = lint_text(File::kLineDescription, line_text);
-  LintResult train = lint_text(File::kTrainDescription, train_text);
+  LintResult line = lint_text(File::kLineDescription, line_text, scope);
+  LintResult train = lint_text(File::kTrainDescription, train_text, scope);
+  for (LintResult* l : {&line, &train}) {
+    std::erase_if(l->diagnostics, [&](const Diagnostic& d) { return !from_readers.wanted(d); });
+  }
 
   std::vector<Diagnostic> all;
+  // Sized once: a vector that grows by doubling holds up to twice its
+  // diagnostics while it moves them.
+  all.reserve(from_readers.items.size() + line.diagnostics.size() + train.diagnostics.size() + 4);
   // The lint names the value that cannot be read; the reader's account of
   // the same row says less, but for where the builder stops, which goes
-  // with the lint's.
-  auto lint_read_failure = [&](const Diagnostic& d) -> Diagnostic* {
-    for (LintResult* l : {&line, &train}) {
-      for (Diagnostic& x : l->diagnostics) {
-        if (x.code == kReadFailure && same_row(x, d)) return &x;
-      }
+  // with the lint's. The first such lint diagnostic of each row, found by
+  // its row rather than by a walk through all of them per reader's error.
+  std::map<RowKey, Diagnostic*> lint_read_failures;
+  for (LintResult* l : {&line, &train}) {
+    for (Diagnostic& x : l->diagnostics) {
+      if (x.code == kReadFailure) lint_read_failures.emplace(row_of(x), &x);
     }
-    return nullptr;
+  }
+  auto lint_read_failure = [&](const Diagnostic& d) -> Diagnostic* {
+    const auto found = lint_read_failures.find(row_of(d));
+    return found == lint_read_failures.end() ? nullptr : found->second;
   };
   for (Diagnostic& d : from_readers.items) {
-    // The readers quote the items as the text holds them, in code page 1252.
-    d.message = cp1252_to_utf8(d.message);
-    for (DiagnosticNote& n : d.notes) n.message = cp1252_to_utf8(n.message);
     if (d.code == kReadFailure) {
       if (Diagnostic* lint = lint_read_failure(d)) {
         for (DiagnosticNote& n : d.notes) lint->notes.push_back(std::move(n));
@@ -283,57 +301,63 @@ std::vector<Diagnostic> check_texts(const std::string& line_text, const std::str
     }
     all.push_back(std::move(d));
   }
+  from_readers.items = std::vector<Diagnostic>();  // its room back, not only its items
   for (const int32_t code : {report.error_code, report.fatal}) {
     if (code == 0) continue;
     Diagnostic d = diagnostic_from_report(report, code);
     const bool known = std::any_of(all.begin(), all.end(), [&](const Diagnostic& x) {
       return x.code == code && same_row(x, d);
     });
-    if (!known && !(code == kReadFailure && lint_read_failure(d))) all.push_back(std::move(d));
+    if (!known && !(code == kReadFailure && lint_read_failure(d)) && from_readers.wanted(d)) {
+      all.push_back(std::move(d));
+    }
   }
   for (LintResult* l : {&line, &train}) {
     for (Diagnostic& d : l->diagnostics) all.push_back(std::move(d));
+    l->diagnostics = std::vector<Diagnostic>();
   }
   for (const int32_t code : {built.error_code, built.fatal}) {
     if (code != 0) include_builders_record(all, built, code);
   }
-  const std::pair<const char*, const std::string*> names[] = {{"scenario name", &req.scenario_name},
-                                                              {"train code", &req.train_code}};
-  for (const auto& [what, name] : names) {
-    if (name->empty()) continue;
-    if (const std::optional<std::string> p = name_problem(*name)) {
-      Diagnostic d;
-      d.severity = Severity::kError;
-      d.rule = "invalid-name";
-      d.message = fmt::format(
-          "{} \"{}\": {}; every file of the scenario starts with it, so pack and the builder "
-          "refuse it (1 to {} characters from A-Z a-z 0-9 _ -, not a device name of Windows)",
-          what, cp1252_to_utf8(*name), *p, kMaxNameLength);
-      all.push_back(std::move(d));
+  if (scope == LintScope::kEverything) {
+    const std::pair<const char*, const std::string*> names[] = {
+        {"scenario name", &req.scenario_name}, {"train code", &req.train_code}};
+    for (const auto& [what, name] : names) {
+      if (name->empty()) continue;
+      if (const std::optional<std::string> p = name_problem(*name)) {
+        Diagnostic d;
+        d.severity = Severity::kError;
+        d.rule = "invalid-name";
+        d.message = fmt::format(
+            "{} \"{}\": {}; every file of the scenario starts with it, so pack and the builder "
+            "refuse it (1 to {} characters from A-Z a-z 0-9 _ -, not a device name of Windows)",
+            what, cp1252_to_utf8(*name), *p, kMaxNameLength);
+        all.push_back(std::move(d));
+      }
     }
-  }
-  for (Diagnostic& d : lint_semantics(line, train)) {
-    // An object beyond the grid is an error already; beyond the route but
-    // on the grid is what the warning is for.
-    const bool covered = std::any_of(all.begin(), all.end(), [&](const Diagnostic& x) {
-      return x.severity == Severity::kError && same_row(x, d);
+    std::set<RowKey> rows_with_errors;
+    for (const Diagnostic& d : all) {
+      if (d.severity == Severity::kError) rows_with_errors.insert(row_of(d));
+    }
+    for (Diagnostic& d : lint_semantics(line, train)) {
+      // An object beyond the grid is an error already; beyond the route but
+      // on the grid is what the warning is for. The warnings add no error.
+      const bool covered = rows_with_errors.contains(row_of(d));
+      if (!(covered && d.rule == "beyond-route")) all.push_back(std::move(d));
+    }
+    // A value out of its range on a row with an error is seldom news: the
+    // error is what to mend first, and often says the same.
+    std::erase_if(all, [&](const Diagnostic& d) {
+      return d.rule == "value-range" && rows_with_errors.contains(row_of(d));
     });
-    if (!(covered && d.rule == "beyond-route")) all.push_back(std::move(d));
   }
-  // A value out of its range on a row with an error is seldom news: the
-  // error is what to mend first, and often says the same.
-  std::vector<std::pair<File, int>> rows_with_errors;
-  for (const Diagnostic& d : all) {
-    if (d.severity == Severity::kError) rows_with_errors.emplace_back(d.at.file, d.at.line);
-  }
-  std::erase_if(all, [&](const Diagnostic& d) {
-    return d.rule == "value-range" &&
-           std::find(rows_with_errors.begin(), rows_with_errors.end(),
-                     std::pair(d.at.file, d.at.line)) != rows_with_errors.end();
-  });
   for (Diagnostic& d : all) {
-    d.message = escape_controls(d.message);
-    for (DiagnosticNote& n : d.notes) n.message = escape_controls(n.message);
+    d.message = escape_controls(shown_message(d.message));
+    d.at.item = clipped_item(d.at.item);
+    for (DiagnosticNote& n : d.notes) {
+      n.message = escape_controls(shown_message(n.message));
+      n.at.item = clipped_item(n.at.item);
+    }
   }
   std::stable_sort(all.begin(), all.end(), [](const Diagnostic& a, const Diagnostic& b) {
     const int fa = file_rank(a.at.file), fb = file_rank(b.at.file);
@@ -344,20 +368,83 @@ std::vector<Diagnostic> check_texts(const std::string& line_text, const std::str
   return all;
 }
 
-void print_diagnostic(const Diagnostic& d, const CheckedTexts& texts, std::ostream& out) {
+}  // namespace
+
+std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
+                                    const CheckRequest& req) {
+  return checked(line_text, train_text, req, std::nullopt);
+}
+
+std::vector<Diagnostic> check_codes(const std::string& line_text, const std::string& train_text,
+                                    const CheckRequest& req, std::span<const int32_t> codes) {
+  return checked(line_text, train_text, req, codes);
+}
+
+namespace {
+
+/// One diagnostic in the text form, `source` being the line it points into.
+void print_at(const Diagnostic& d, const CheckedTexts& texts, std::string_view source,
+              std::ostream& out) {
   out << location(d.at, texts) << ": " << severity_word(d.severity) << ": " << d.message << " ["
       << d.rule << "]\n";
-  out << source_excerpt(text_of(d.at.file, texts), d.at.line, d.at.column, d.end_column);
+  if (d.at.line > 0) out << source_excerpt(source, d.at.column, d.end_column);
   for (const DiagnosticNote& n : d.notes) {
     out << location(n.at, texts) << ": note: " << n.message << "\n";
   }
 }
 
+/// `doc`, dumped as JSON, with every line but the first indented by
+/// `indent` more spaces: an element of an array written one element at a
+/// time reads as it would inside the whole array's dump. A JSON string holds
+/// no raw line end, so every line end is one of the layout's.
+void write_indented(const Json& doc, std::string_view indent, std::ostream& out) {
+  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
+  size_t start = 0;
+  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    out.write(text.data() + start, static_cast<std::streamsize>(nl + 1 - start));
+    out << indent;
+    start = nl + 1;
+  }
+  out.write(text.data() + start, static_cast<std::streamsize>(text.size() - start));
+}
+
+/// The elements of a JSON array at depth `indent`, one at a time, laid out
+/// as dump(2) lays out the whole array: a text with many problems is never
+/// held as one document.
+template <class Element>
+void write_array(size_t count, const Element& element, std::string_view indent, std::ostream& out) {
+  if (count == 0) {
+    out << "[]";
+    return;
+  }
+  const std::string inner = std::string(indent) + "  ";
+  out << "[";
+  for (size_t i = 0; i < count; ++i) {
+    out << (i == 0 ? "\n" : ",\n") << inner;
+    write_indented(element(i), inner, out);
+  }
+  out << "\n" << indent << "]";
+}
+
+}  // namespace
+
+void print_diagnostic(const Diagnostic& d, const CheckedTexts& texts, std::ostream& out) {
+  print_at(d, texts, nth_line(text_of(d.at.file, texts), d.at.line), out);
+}
+
 void print_text(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, std::ostream& out) {
+  // One index per text: finding each diagnostic's line by reading the text
+  // from its start would make the listing quadratic in the text's lines.
+  const SourceLines line_lines(texts.line_text);
+  const SourceLines train_lines(texts.train_text);
   size_t errors = 0, warnings = 0;
   for (const Diagnostic& d : ds) {
     (d.severity == Severity::kError ? errors : warnings) += 1;
-    print_diagnostic(d, texts, out);
+    const std::string_view source = d.at.file == File::kLineDescription ? line_lines.line(d.at.line)
+                                    : d.at.file == File::kTrainDescription
+                                        ? train_lines.line(d.at.line)
+                                        : std::string_view();
+    print_at(d, texts, source, out);
   }
   if (errors + warnings == 0) {
     out << "no problem found\n";
@@ -368,8 +455,8 @@ void print_text(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, st
 }
 
 void print_json(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, std::ostream& out) {
-  Json all = Json::array();
-  for (const Diagnostic& d : ds) {
+  const auto element = [&](size_t i) {
+    const Diagnostic& d = ds[i];
     Json notes = Json::array();
     for (const DiagnosticNote& n : d.notes) {
       notes.push_back({{"file", path_of(n.at.file, texts)},
@@ -377,19 +464,21 @@ void print_json(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, st
                        {"column", n.at.column},
                        {"message", n.message}});
     }
-    all.push_back({{"file", path_of(d.at.file, texts)},
-                   {"line", d.at.line},
-                   {"column", d.at.column},
-                   {"end_column", d.end_column},
-                   {"severity", severity_word(d.severity)},
-                   {"rule", d.rule},
-                   {"code", d.code != 0 ? Json(d.code) : Json(nullptr)},
-                   {"position_m", d.position_m ? Json(*d.position_m) : Json(nullptr)},
-                   {"message", d.message},
-                   {"notes", notes}});
-  }
-  // A path given on the command line need not be UTF-8.
-  out << all.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    return Json{{"file", path_of(d.at.file, texts)},
+                {"line", d.at.line},
+                {"column", d.at.column},
+                {"end_column", d.end_column},
+                {"severity", severity_word(d.severity)},
+                {"rule", d.rule},
+                {"code", d.code != 0 ? Json(d.code) : Json(nullptr)},
+                {"position_m", d.position_m ? Json(*d.position_m) : Json(nullptr)},
+                {"message", d.message},
+                {"notes", notes}};
+  };
+  // A path given on the command line need not be UTF-8: the dump replaces
+  // what is not.
+  write_array(ds.size(), element, "", out);
+  out << "\n";
 }
 
 void print_sarif(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, std::ostream& out) {
@@ -409,16 +498,16 @@ void print_sarif(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, s
     }
     return loc;
   };
-  Json results = Json::array();
-  for (const Diagnostic& d : ds) {
-    Json result{{"ruleId", d.rule}};
-    for (size_t i = 0; i < check_rules().size(); ++i) {
-      if (check_rules()[i].id == d.rule) result["ruleIndex"] = i;
+  const auto result = [&](size_t i) {
+    const Diagnostic& d = ds[i];
+    Json r{{"ruleId", d.rule}};
+    for (size_t k = 0; k < check_rules().size(); ++k) {
+      if (check_rules()[k].id == d.rule) r["ruleIndex"] = k;
     }
-    result["level"] = severity_word(d.severity);
-    result["message"] = {{"text", d.message}};
+    r["level"] = severity_word(d.severity);
+    r["message"] = {{"text", d.message}};
     if (d.at.file != File::kNone) {
-      result["locations"] = Json::array({{{"physicalLocation", physical(d.at, d.end_column)}}});
+      r["locations"] = Json::array({{{"physicalLocation", physical(d.at, d.end_column)}}});
     }
     if (!d.notes.empty()) {
       Json related = Json::array();
@@ -426,10 +515,10 @@ void print_sarif(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, s
         related.push_back(
             {{"physicalLocation", physical(n.at, 0)}, {"message", {{"text", n.message}}}});
       }
-      result["relatedLocations"] = related;
+      r["relatedLocations"] = related;
     }
-    results.push_back(result);
-  }
+    return r;
+  };
   const Json sarif{
       {"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
       {"version", "2.1.0"},
@@ -438,16 +527,30 @@ void print_sarif(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, s
            {{{"tool",
               {{"driver",
                 {{"name", "scenario_tool"}, {"version", SCENARIO_VERSION}, {"rules", rules}}}}},
-             {"results", results}}})}};
-  out << sarif.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+             {"results", Json::array()}}})}};
+  // The results, the run's last member, go in one at a time where the
+  // document holds their empty array; nothing before it can read the
+  // same, as a quote inside a string is escaped.
+  const std::string frame = sarif.dump(2, ' ', false, Json::error_handler_t::replace);
+  constexpr std::string_view kResults = "\"results\": []";
+  const size_t at = frame.rfind(kResults);
+  out.write(frame.data(), static_cast<std::streamsize>(at + kResults.size() - 2));
+  write_array(ds.size(), result, "      ", out);
+  out << std::string_view(frame).substr(at + kResults.size()) << "\n";
 }
 
 int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ostream& out,
               std::ostream& err) {
   CheckedTexts texts{req.line_text_path, {}, req.train_text_path, {}};
-  if (!read_from_disk("line description", req.line_text_path, &texts.line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &texts.train_text, err)) {
-    return kExitNoInput;
+  if (const int status =
+          read_description("line description", req.line_text_path, &texts.line_text, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status =
+          read_description("train description", req.train_text_path, &texts.train_text, err);
+      status != 0) {
+    return status;
   }
   std::vector<Diagnostic> ds;
   try {

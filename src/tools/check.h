@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,12 @@ enum class CheckFormat { kText, kJson, kSarif };
 /// among the errors, at the line it names.
 std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
                                     const CheckRequest& req);
+
+/// The errors of check_texts that carry one of `codes`, and no other
+/// diagnostic: what compile needs to tell what it recorded, without holding
+/// a diagnostic for every row of a long text.
+std::vector<Diagnostic> check_codes(const std::string& line_text, const std::string& train_text,
+                                    const CheckRequest& req, std::span<const int32_t> codes);
 
 /// Reads both texts, checks them and prints the result. Returns 0 with no
 /// error (warnings allowed), 1 with an error or, with `werror`, a warning,
@@ -59,18 +67,16 @@ Diagnostic explained_report(const CompileReport& r, int32_t code,
 void include_builders_record(std::vector<Diagnostic>& all, const CompileReport& built,
                              int32_t code);
 
-/// One diagnostic in the text form, with its source line and notes.
+/// One diagnostic in the text form, with its source line and notes. For a
+/// few diagnostics: it reads the text up to the line each time.
 void print_diagnostic(const Diagnostic& d, const CheckedTexts& texts, std::ostream& out);
 
 /// "file:line:col: error: message [rule]", the source line with a caret
-/// under the item, then the notes; the way compilers print.
+/// under the item, then the notes; the way compilers print. Each text's
+/// lines are indexed once for the whole listing.
 void print_text(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, std::ostream& out);
 void print_json(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, std::ostream& out);
 /// SARIF 2.1.0, one run, the rules of check_rules() that the results use.
 void print_sarif(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, std::ostream& out);
-
-/// Line `line` (1-based) of `text` as UTF-8, and under it a caret at
-/// `column` with tildes up to `end_column`; "" when the line is not there.
-std::string source_excerpt(std::string_view text, int line, int column, int end_column);
 
 }  // namespace scenario::tools

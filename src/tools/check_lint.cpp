@@ -9,7 +9,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "compiler/item_stream.h"
 #include "model/cell_geometry.h"
 #include "model/error_code.h"
 #include "model/rounding.h"
@@ -17,6 +19,7 @@
 #include "sources/scenario_validity.h"
 #include "tools/check_spelling.h"
 #include "tools/compiled_files.h"
+#include "tools/source_excerpt.h"
 #include "tools/text_encoding.h"
 
 namespace scenario::tools {
@@ -26,6 +29,12 @@ constexpr std::array<std::string_view, 13> kHeaders = {
     "[generale]",      "[fine]",        "[curve]",    "[pendenze]",   "[montagne]",
     "[cartelli]",      "[indicazioni]", "[aderenze]", "[vel_limite]", "[stazioni]",
     "[rallentamenti]", "[segnali]",     "[codici]"};
+
+constexpr std::string_view kGenerale = "[generale]";
+constexpr size_t kLongestHeader =
+    std::max_element(kHeaders.begin(), kHeaders.end(), [](std::string_view a, std::string_view b) {
+      return a.size() < b.size();
+    })->size();
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -261,8 +270,8 @@ void lint_number(SourceOrigin::File file, int line, const Item& it, const RowVal
         ec == std::errc() && (t[0] == '-' ? -v : v) >= lo && (t[0] == '-' ? -v : v) <= hi;
     if (!fits) {
       Diagnostic d = make(Severity::kError, "read-failure", file, line, col, end,
-                          fmt::format("{} \"{}\" is outside {} .. {} (code {})", expected.name, t,
-                                      lo, hi, kReadFailure));
+                          fmt::format("{} \"{}\" is outside {} .. {} (code {})", expected.name,
+                                      shown_item(t), lo, hi, kReadFailure));
       d.code = kReadFailure;
       out.push_back(std::move(d));
     }
@@ -281,13 +290,13 @@ void lint_number(SourceOrigin::File file, int line, const Item& it, const RowVal
       hint = lo == hi ? fmt::format("; write {}", lo) : fmt::format("; write {} or {}", lo, hi);
     }
     d = make(Severity::kError, "not-whole-number", file, line, col, end,
-             fmt::format("{} \"{}\": whole numbers only (code {}){}", expected.name,
-                         cp1252_to_utf8(t), kReadFailure, hint));
+             fmt::format("{} \"{}\": whole numbers only (code {}){}", expected.name, shown_item(t),
+                         kReadFailure, hint));
   } else {
     d = make(Severity::kError, "read-failure", file, line, col, end,
              fmt::format("{} \"{}\" is not a number: digits only, with an optional sign "
                          "(code {})",
-                         expected.name, cp1252_to_utf8(t), kReadFailure));
+                         expected.name, shown_item(t), kReadFailure));
   }
   d.code = kReadFailure;
   out.push_back(std::move(d));
@@ -457,7 +466,7 @@ void lint_curve_key(SourceOrigin::File file, int line, const Item& key,
       fmt::format("the curve key \"{}\" is read as a class {} {} curve (a key with an \"s\" is "
                   "left-hand, any other right-hand; the class is its smallest digit 1 to 6); "
                   "write \"curvas{}\" or \"curvad{}\"",
-                  cp1252_to_utf8(key.text), curve_class, left_hand ? "left-hand" : "right-hand",
+                  shown_item(key.text), curve_class, left_hand ? "left-hand" : "right-hand",
                   curve_class, curve_class)));
 }
 
@@ -467,6 +476,10 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
               LintResult& result) {
   RowScanner scan(l.text);
   const Item key = scan.text_item();
+  // An item the readers refuse to read (its quotes aside) stops the text
+  // there, the readers' own error: matching it against every key word
+  // would only cost time that grows with it.
+  if (key.text.size() > ItemStream::kMaxTextItem + 2) return;
   const int key_col = static_cast<int>(key.begin) + 1;
   const int key_end = static_cast<int>(key.end) + 1;
 
@@ -496,8 +509,8 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
       }
     }
     if (near.size() > 3) near.resize(3);
-    std::string msg = fmt::format("unknown key word \"{}\": the builder ignores this row",
-                                  cp1252_to_utf8(key.text));
+    std::string msg =
+        fmt::format("unknown key word \"{}\": the builder ignores this row", shown_item(key.text));
     if (!near.empty()) msg += "; did you mean " + quoted_alternatives(near) + "?";
     result.diagnostics.push_back(
         make(Severity::kWarning, "unknown-key", file, l.number, key_col, key_end, msg));
@@ -529,12 +542,15 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
   size_t taken = 0;
   const size_t errors_before = result.diagnostics.size();
   std::vector<Item> items;
+  items.reserve(kind->values.size());
+  row.values.reserve(kind->values.size());
+  row.columns.reserve(kind->values.size());
   for (const RowValue& expected : kind->values) {
     if (scan.at_end()) break;
     const Item it = expected.type == ValueType::kText ? scan.text_item() : scan.number_item();
     if (expected.type != ValueType::kText)
       lint_number(file, l.number, it, expected, result.diagnostics);
-    row.values.emplace_back(it.text);
+    row.values.push_back(it.text);
     row.columns.push_back(static_cast<int>(it.begin) + 1);
     items.push_back(it);
     ++taken;
@@ -561,7 +577,7 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
       RowScanner next_scan(next->text);
       const Item next_key = next_scan.text_item();
       msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
-                         missing.name, cp1252_to_utf8(next_key.text), next->number);
+                         missing.name, shown_item(next_key.text), next->number);
     }
     result.diagnostics.push_back(
         make(Severity::kWarning, "value-count", file, l.number, key_col, line_end, msg));
@@ -589,8 +605,20 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
 
 }  // namespace
 
-LintResult lint_text(SourceOrigin::File file, std::string_view text) {
+LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope scope) {
   LintResult result;
+  // With kCodes, what carries no code is dropped as soon as a line is
+  // done, and no row is kept: a long text then leaves nothing behind.
+  size_t kept = 0;
+  const auto keep_in_scope = [&] {
+    if (scope != LintScope::kCodes) return;
+    std::vector<Diagnostic>& ds = result.diagnostics;
+    ds.erase(std::remove_if(ds.begin() + static_cast<std::ptrdiff_t>(kept), ds.end(),
+                            [](const Diagnostic& d) { return d.code == 0; }),
+             ds.end());
+    kept = ds.size();
+    result.rows.clear();
+  };
   const std::vector<Line> lines = split_lines(text);
   lint_encoding(file, lines, result.diagnostics);
   lint_validity(file, text, result.diagnostics);
@@ -599,16 +627,19 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text) {
   Place place = Place::kPreamble;
   const Line* last_row = nullptr;
   for (size_t li = 0; li < lines.size(); ++li) {
+    keep_in_scope();
     const Line& l = lines[li];
     std::string_view row = l.text;
     if (l.number == 1 && row.starts_with("\xEF\xBB\xBF")) row.remove_prefix(3);
     RowScanner scan(row);
     if (scan.at_end()) continue;
     const Item key = scan.text_item();
-    const std::string key_lower = lowered(key.text);
+    // Lowered only where it can be a header: a copy of a long item is of no
+    // use.
+    const std::string key_lower = key.text.size() <= kLongestHeader ? lowered(key.text) : "";
     last_row = &l;
     if (place == Place::kPreamble) {
-      if (key_lower.find("[generale]") != std::string::npos) {
+      if (contains_ignoring_case(key.text, kGenerale)) {
         place = line_text ? Place::kLineGeneral : Place::kTrain;
       }
       continue;
@@ -623,8 +654,8 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text) {
           result.diagnostics.push_back(
               make(Severity::kWarning, "header-misspelt", file, l.number, col,
                    col + static_cast<int>(key.text.size()),
-                   fmt::format("unknown header \"{}\"; did you mean \"{}\"?",
-                               cp1252_to_utf8(key.text), near.front())));
+                   fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
+                               near.front())));
         }
       }
       if (place == Place::kLineGeneral) place = Place::kLineFeature;
@@ -647,12 +678,15 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text) {
         RowScanner scan(l.text);
         if (scan.at_end()) continue;
         const Item key = scan.text_item();
-        if (looks_like_header(key.text) && edit_distance(key.text, "[generale]") <= 3) {
+        // An item further in length from "[generale]" than 3 is more than 3
+        // edits from it: not worth a distance over its whole length.
+        if (looks_like_header(key.text) && key.text.size() <= kGenerale.size() + 3 &&
+            edit_distance(key.text, kGenerale) <= 3) {
           d.at.line = l.number;
           d.at.column = static_cast<int>(key.begin) + 1;
           d.end_column = static_cast<int>(key.end) + 1;
           d.message +=
-              fmt::format("; did you mean \"[generale]\" for \"{}\"?", cp1252_to_utf8(key.text));
+              fmt::format("; did you mean \"[generale]\" for \"{}\"?", shown_item(key.text));
           break;
         }
       }
@@ -661,7 +695,8 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text) {
   } else if (last_row != nullptr) {
     RowScanner scan(last_row->text);
     const Item key = scan.text_item();
-    if (lowered(key.text) != "[fine]") {
+    // A longer item is no header: only its start needs lowering.
+    if (lowered(key.text.substr(0, kLongestHeader + 1)) != "[fine]") {
       result.diagnostics.push_back(make(
           Severity::kWarning, "no-end-header", file, last_row->number, 1,
           static_cast<int>(last_row->text.size()) + 1,
@@ -669,6 +704,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text) {
           "read, so this row's last value may be lost; end the text with a \"[fine]\" row"));
     }
   }
+  keep_in_scope();
   return result;
 }
 
@@ -698,7 +734,47 @@ struct Station {
 
 }  // namespace
 
-int64_t fastest_run_s(const std::vector<LintedRow>& train_rows, int64_t from_m, int64_t to_m) {
+namespace {
+
+/// The least running times of fastest_run_s, for any number of stretches:
+/// the cells are taken as stretches of one speed, with the seconds of all
+/// cells before each, so that a text with many timed stations costs a
+/// search per pair of them rather than a walk through every cell between.
+class FastestRun {
+ public:
+  explicit FastestRun(const std::vector<LintedRow>& train_rows);
+
+  int64_t seconds(int64_t from_m, int64_t to_m) const {
+    const int64_t from = from_m / kCellLengthM, to = to_m / kCellLengthM;
+    if (from >= to) return 0;
+    const auto s = static_cast<double>(before(to) - before(from));
+    // Whole seconds, rounded down: still a bound no schedule can beat.
+    return static_cast<int64_t>(std::floor(s + 1e-9));
+  }
+
+ private:
+  /// Cells from `first` up to the next stretch's first each take `cell_s`
+  /// seconds (0 where no speed is known); `earlier_s` is the sum of all
+  /// cells before `first`.
+  struct Stretch {
+    int64_t first;
+    long double cell_s;
+    long double earlier_s;
+  };
+
+  /// Seconds of every cell below `cell`.
+  long double before(int64_t cell) const {
+    auto it = std::upper_bound(stretches_.begin(), stretches_.end(), cell,
+                               [](int64_t c, const Stretch& s) { return c < s.first; });
+    if (it == stretches_.begin()) return 0;
+    --it;
+    return it->earlier_s + static_cast<long double>(cell - it->first) * it->cell_s;
+  }
+
+  std::vector<Stretch> stretches_;
+};
+
+FastestRun::FastestRun(const std::vector<LintedRow>& train_rows) {
   // Speeds hold from their position on; a later row at a lower position
   // still takes over from there, as the reader fills the cells.
   std::map<int64_t, int64_t> speed_from_cell;
@@ -715,22 +791,58 @@ int64_t fastest_run_s(const std::vector<LintedRow>& train_rows, int64_t from_m, 
       const auto p = named(r, "start_m");
       const auto v = named(r, "speed_kmh");
       const auto n = named(r, "length_m");
-      if (p && v && n) slows.push_back({*p / kCellLengthM, (*p + *n) / kCellLengthM, *v});
+      // A slow-down at 0 km/h or less bounds nothing.
+      if (p && v && n && *v > 0) slows.push_back({*p / kCellLengthM, (*p + *n) / kCellLengthM, *v});
     }
   }
-  double seconds = 0;
-  for (int64_t c = from_m / kCellLengthM; c < to_m / kCellLengthM; ++c) {
-    auto it = speed_from_cell.upper_bound(c);
-    if (it == speed_from_cell.begin()) continue;
-    int64_t v = std::prev(it)->second;
-    for (const Slow& s : slows) {
-      if (c >= s.first_cell && c < s.end_cell && s.speed > 0) v = std::min(v, s.speed);
-    }
-    if (v <= 0) continue;
-    seconds += static_cast<double>(kCellLengthM) * 3.6 / static_cast<double>(v);
+  // The speed changes only where a speed row or a slow-down starts or ends.
+  std::vector<int64_t> starts;
+  for (const auto& [cell, v] : speed_from_cell) starts.push_back(cell);
+  for (const Slow& s : slows) {
+    starts.push_back(s.first_cell);
+    starts.push_back(s.end_cell);
   }
-  // Whole seconds, rounded down: still a bound no schedule can beat.
-  return static_cast<int64_t>(std::floor(seconds + 1e-9));
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<const Slow*> by_first, by_end;
+  for (const Slow& s : slows) {
+    if (s.first_cell >= s.end_cell) continue;  // covers no cell
+    by_first.push_back(&s);
+    by_end.push_back(&s);
+  }
+  std::sort(by_first.begin(), by_first.end(),
+            [](const Slow* a, const Slow* b) { return a->first_cell < b->first_cell; });
+  std::sort(by_end.begin(), by_end.end(),
+            [](const Slow* a, const Slow* b) { return a->end_cell < b->end_cell; });
+  std::multiset<int64_t> slowed;  // the speeds of the slow-downs over the cell
+  size_t entered = 0, left = 0;
+  long double earlier_s = 0;
+  for (const int64_t cell : starts) {
+    if (!stretches_.empty()) {
+      const Stretch& last = stretches_.back();
+      earlier_s += static_cast<long double>(cell - last.first) * last.cell_s;
+    }
+    for (; entered < by_first.size() && by_first[entered]->first_cell <= cell; ++entered) {
+      slowed.insert(by_first[entered]->speed);
+    }
+    for (; left < by_end.size() && by_end[left]->end_cell <= cell; ++left) {
+      slowed.erase(slowed.find(by_end[left]->speed));
+    }
+    long double cell_s = 0;
+    const auto speed = speed_from_cell.upper_bound(cell);
+    if (speed != speed_from_cell.begin()) {
+      int64_t v = std::prev(speed)->second;
+      if (!slowed.empty()) v = std::min(v, *slowed.begin());
+      if (v > 0) cell_s = static_cast<double>(kCellLengthM) * 3.6 / static_cast<double>(v);
+    }
+    stretches_.push_back({cell, cell_s, earlier_s});
+  }
+}
+
+}  // namespace
+
+int64_t fastest_run_s(const std::vector<LintedRow>& train_rows, int64_t from_m, int64_t to_m) {
+  return FastestRun(train_rows).seconds(from_m, to_m);
 }
 
 std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train) {
@@ -765,6 +877,7 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
       std::none_of(train.rows.begin(), train.rows.end(), [](const LintedRow& r) {
         return (r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown) && !r.complete;
       });
+  std::optional<FastestRun> fastest;  // made at the first pair of timed stations
   std::vector<Station> stations;
   for (const LintedRow& r : train.rows) {
     if (r.kind != RowId::kStation) continue;
@@ -778,7 +891,7 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     // time of its own.
     if (h && m && sec && (*h != 0 || *m != 0 || *sec != 0)) s.time_s = (*h * 60 + *m) * 60 + *sec;
     const int n = value_index(r.kind, "name");
-    if (n >= 0 && static_cast<size_t>(n) < r.values.size()) s.name = cp1252_to_utf8(r.values[n]);
+    if (n >= 0 && static_cast<size_t>(n) < r.values.size()) s.name = shown_item(r.values[n]);
     // A row without its name still needs words in a message.
     s.name = s.name.empty() ? std::string("the unnamed station") : fmt::format("\"{}\"", s.name);
     stations.push_back(std::move(s));
@@ -828,7 +941,8 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
       continue;
     }
     if (!speeds_known) continue;
-    const int64_t least = fastest_run_s(train.rows, a->position_m, b.position_m);
+    if (!fastest) fastest.emplace(train.rows);
+    const int64_t least = fastest->seconds(a->position_m, b.position_m);
     const int64_t scheduled = *b.time_s - *a->time_s;
     if (scheduled < least) {
       Diagnostic d =

@@ -15,11 +15,12 @@ namespace scenario::tools {
 // reads each line as the author meant it, one row per line, against the row
 // table, and judges what the rows say together.
 
-/// One row as the lint read it: its kind, its line and its values as written.
+/// One row as the lint read it: its kind, its line and its values as written
+/// (views into the text, which the row must not outlive).
 struct LintedRow {
   RowId kind;
   int line = 0;
-  std::vector<std::string> values;
+  std::vector<std::string_view> values;
   std::vector<int> columns;
   /// False when the builder reads other values than the row shows, or
   /// fails on them: a value missing or unreadable, items without commas,
@@ -32,8 +33,14 @@ struct LintResult {
   std::vector<LintedRow> rows;
 };
 
-/// Encoding, key words, headers, value counts and number forms of one text.
-LintResult lint_text(SourceOrigin::File file, std::string_view text);
+/// What lint_text keeps: everything, or only the diagnostics that carry a
+/// builder's code (no row).
+enum class LintScope { kEverything, kCodes };
+
+/// Encoding, key words, headers, value counts and number forms of one text;
+/// its rows point into `text`.
+LintResult lint_text(SourceOrigin::File file, std::string_view text,
+                     LintScope scope = LintScope::kEverything);
 
 /// What the rows of both texts say together: objects beyond the route,
 /// stations out of order, times going backwards, schedules faster than the

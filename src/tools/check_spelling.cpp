@@ -34,6 +34,11 @@ std::vector<std::string> closest_words(std::string_view word,
   for (size_t i = 0; i < candidates.size(); ++i) {
     const std::string_view c = candidates[i];
     const size_t limit = std::max<size_t>(2, std::max(word.size(), c.size()) / 3);
+    // The distance is at least the difference in length: a word far longer
+    // than every candidate (a whole line taken for a key) is never measured,
+    // so that the cost does not grow with it.
+    const size_t apart = word.size() > c.size() ? word.size() - c.size() : c.size() - word.size();
+    if (apart > limit) continue;
     const size_t d = edit_distance(word, c);
     if (d <= limit) scored.push_back({d, i, c});
   }

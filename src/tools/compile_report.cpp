@@ -4,15 +4,19 @@
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <tuple>
 
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "output/error_codes.h"
 #include "output/file_naming.h"
 #include "platform/host_path.h"
+#include "sources/scenario_validity.h"
 #include "tools/check.h"
 #include "tools/compiled_files.h"
 #include "tools/exit_status.h"
+#include "tools/source_excerpt.h"
 #include "tools/text_encoding.h"
 #include "tools/tool_output.h"
 
@@ -33,10 +37,22 @@ const char* description_name(SourceOrigin::File f) {
   return nullptr;
 }
 
-// The names end up inside file names: a separator would put the files
-// somewhere else than the output directory.
-bool valid_name(const std::string& s) {
-  return !s.empty() && s.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+// The names start every file name and seal the files: held to the rule
+// pack and the builder apply, so that what compile writes can be packed
+// too, and no name puts a file outside the output directory.
+bool usable_name(const char* option, const std::string& name, std::ostream& err) {
+  const std::optional<std::string> problem = name_problem(name);
+  if (!problem) return true;
+  err << "scenario_tool: ";
+  if (name.empty()) {
+    err << option << " is empty";
+  } else {
+    err << option << " " << escape_controls(shown_message("\"" + name + "\"")) << ": " << *problem;
+  }
+  err << "; a scenario name or train code is 1 to " << kMaxNameLength
+      << " characters from A-Z a-z 0-9 _ -, and not a device name of Windows (pack and the "
+         "builder refuse any other)\n";
+  return false;
 }
 
 bool same_file(const std::string& a, const std::string& b) { return same_host_file(a, b); }
@@ -48,17 +64,50 @@ bool code_has_position(int32_t code) {
   return info != nullptr && info->has_position();
 }
 
+TextsInPlace::TextsInPlace(MemoryFileSystem& mem, const ScenarioFiles& names,
+                           std::string_view line_text, std::string_view train_text)
+    : mem_(mem),
+      texts_{{names.line_description, line_text}, {names.train_description, train_text}} {}
+
+TextsInPlace::Text* TextsInPlace::text(const std::string& path) {
+  for (Text& t : texts_) {
+    if (t.present && t.path == path) return &t;
+  }
+  return nullptr;
+}
+
+bool TextsInPlace::is_regular_file(const std::string& path) {
+  return text(path) != nullptr || mem_.is_regular_file(path);
+}
+
+std::string TextsInPlace::read_file(const std::string& path) {
+  if (const Text* t = text(path)) return std::string(t->bytes);
+  return mem_.read_file(path);
+}
+
+void TextsInPlace::replace_file(const std::string& path, std::string_view bytes) {
+  if (Text* t = text(path)) t->present = false;
+  mem_.replace_file(path, bytes);
+}
+
+void TextsInPlace::remove_file(const std::string& path) {
+  if (Text* t = text(path)) {
+    t->present = false;
+    return;
+  }
+  mem_.remove_file(path);
+}
+
 CompileReport compile_in_memory(const std::string& line_text, const std::string& train_text,
                                 const CompileRequest& req, MemoryFileSystem& mem,
                                 CheckContext* check) {
   const ScenarioFiles files =
       scenario_files(req.out_dir, host_path_separator(), req.scenario_name, req.train_code);
-  mem.put(files.line_description, line_text);
-  mem.put(files.train_description, train_text);
+  TextsInPlace fs(mem, files, line_text, train_text);
   BuildState st;
   st.scenario_name = req.scenario_name;
   st.train_code = req.train_code;
-  const CompileResult result = memorizza_percorso(st, mem, files, req.write_plan ? 1 : 0, check);
+  const CompileResult result = memorizza_percorso(st, fs, files, req.write_plan ? 1 : 0, check);
 
   CompileReport r;
   r.error_code = st.error_code;
@@ -100,7 +149,7 @@ std::string report_message(const CompileReport& r) {
     }
     if (r.origin.file != SourceOrigin::File::kNone) {
       msg += std::string(" (") + description_name(r.origin.file);
-      if (r.origin.line > 0) msg += ", item \"" + cp1252_to_utf8(r.origin.item) + "\"";
+      if (r.origin.line > 0) msg += ", item \"" + shown_item(r.origin.item) + "\"";
       msg += ")";
     }
   }
@@ -117,18 +166,25 @@ std::string report_message(const CompileReport& r) {
 }
 
 int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::ostream& err) {
-  if (!valid_name(given.scenario_name) || !valid_name(given.train_code)) {
-    err << "scenario_tool: --scenario and --train must be plain names, without '/' or '\\'\n";
+  if (!usable_name("--scenario", given.scenario_name, err) ||
+      !usable_name("--train", given.train_code, err)) {
     return kExitUsage;
   }
   CompileRequest req = given;
   req.out_dir = without_trailing_separators(req.out_dir);
 
-  std::string line_text, train_text;
-  if (!read_from_disk("line description", req.line_text_path, &line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &train_text, err)) {
-    return kExitNoInput;
+  // Read once and held once: the compile, check's account and the source
+  // lines under the message all read these.
+  CheckedTexts texts{req.line_text_path, {}, req.train_text_path, {}};
+  for (const auto& [what, path, text] :
+       {std::tuple("line description", &req.line_text_path, &texts.line_text),
+        std::tuple("train description", &req.train_text_path, &texts.train_text)}) {
+    if (const int status = read_description(what, *path, text, err); status != 0) {
+      return status;
+    }
   }
+  const std::string& line_text = texts.line_text;
+  const std::string& train_text = texts.train_text;
 
   if (!create_directory(req.out_dir, err)) return kExitCannotCreate;
   const ScenarioFiles names =
@@ -173,8 +229,9 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   if (withheld) report.files.clear();
 
   for (const std::string& path : report.files) {
-    if (!write_tool_output(path, mem.read_file(path), req.force, err)) return kExitCannotCreate;
+    if (!write_tool_output(path, mem.files().at(path), req.force, err)) return kExitCannotCreate;
   }
+  mem = MemoryFileSystem();  // written: check's compile below needs the room
   std::vector<std::string> stale_removed;
   for (const std::string& path : removed) {
     if (std::find(report.files.begin(), report.files.end(), path) == report.files.end()) {
@@ -186,9 +243,13 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
   // alike; only a compile that recorded something pays for it.
   std::vector<Diagnostic> told;
   if (report.error_code != 0 || report.fatal != 0) {
-    const std::vector<Diagnostic> checked =
-        check_texts(line_text, train_text,
-                    {req.line_text_path, req.train_text_path, req.scenario_name, req.train_code});
+    std::vector<int32_t> recorded;
+    for (const int32_t code : {report.error_code, report.fatal}) {
+      if (code != 0) recorded.push_back(code);
+    }
+    const std::vector<Diagnostic> checked = check_codes(
+        line_text, train_text,
+        {req.line_text_path, req.train_text_path, req.scenario_name, req.train_code}, recorded);
     for (const int32_t code : {report.error_code, report.fatal}) {
       if (code != 0) told.push_back(explained_report(report, code, checked));
     }
@@ -223,7 +284,7 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
            {"file", which != nullptr ? Json(which) : Json(nullptr)},
            {"line", located ? Json(at.line) : Json(nullptr)},
            {"column", located ? Json(at.column) : Json(nullptr)},
-           {"item", located ? Json(cp1252_to_utf8(at.item)) : Json(nullptr)},
+           {"item", located ? Json(shown_item(at.item)) : Json(nullptr)},
            {"message", message}};
     out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   } else {
@@ -231,7 +292,6 @@ int run_compile(const CompileRequest& given, bool json, std::ostream& out, std::
     for (const std::string& path : stale_removed) {
       out << "removed " << path << " (from an earlier run; this run does not write it)\n";
     }
-    const CheckedTexts texts{req.line_text_path, line_text, req.train_text_path, train_text};
     for (const Diagnostic& d : told) print_diagnostic(d, texts, out);
     if (!outcome.empty()) out << outcome << "\n";
   }

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/check_mode.h"
 #include "model/build_state.h"
+#include "output/file_naming.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 
@@ -42,9 +44,35 @@ struct CompileReport {
   std::string fatal_key;
 };
 
-/// Runs the compile stage on the two texts in a MemoryFileSystem under the
-/// names the builder gives them in `out_dir`, so that the author's own files
-/// are never consumed. The binary files it produced are left in `mem`.
+/// The two description texts read where the caller holds them, under the
+/// names the builder gives them, and every other file in `mem`: a text of
+/// many megabytes is not held once more for the compile to read (it reads
+/// its own copy). A text deleted is gone from here; the caller's stays.
+class TextsInPlace : public FileSystem {
+ public:
+  TextsInPlace(MemoryFileSystem& mem, const ScenarioFiles& names, std::string_view line_text,
+               std::string_view train_text);
+
+  bool is_regular_file(const std::string& path) override;
+  std::string read_file(const std::string& path) override;
+  void replace_file(const std::string& path, std::string_view bytes) override;
+  void remove_file(const std::string& path) override;
+
+ private:
+  struct Text {
+    std::string path;
+    std::string_view bytes;
+    bool present = true;
+  };
+  Text* text(const std::string& path);
+
+  MemoryFileSystem& mem_;
+  Text texts_[2];
+};
+
+/// Runs the compile stage on the two texts under the names the builder
+/// gives them in `out_dir`, so that the author's own files are never
+/// consumed. The binary files it produced are left in `mem`.
 /// Throws FileError only on a fault of the compile stage itself.
 /// With `check`, the readers report every code to it and go on.
 CompileReport compile_in_memory(const std::string& line_text, const std::string& train_text,

@@ -2,32 +2,85 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
-bool read_from_disk(const std::string& what, const std::string& path, std::string* bytes,
-                    std::ostream& err) {
+namespace {
+
+std::string missing_reason(const std::string& path) {
+  const std::error_code why = host_entry_error(path);
+  if (why == std::errc::too_many_symbolic_link_levels) {
+    return "a loop of symbolic links (or a chain of them too long to follow)";
+  }
+  if (why == std::errc::permission_denied) return "no permission to reach it";
+  return "no such file";
+}
+
+}  // namespace
+
+int read_input(const std::string& what, const std::string& path, uint64_t max_bytes,
+               std::string* bytes, std::ostream& err) {
   DiskFileSystem disk;
-  if (!disk.is_regular_file(path)) {
-    const HostEntry entry = host_entry(path);
+  const HostEntry entry = host_entry(path);
+  if (entry != HostEntry::kFile) {
     err << "scenario_tool: cannot read the " << what << " '" << path << "': "
         << (entry == HostEntry::kDirectory ? "it is a folder; give the text file in it"
             : entry == HostEntry::kOther   ? "not an ordinary file"
-                                           : "no such file")
+                                           : missing_reason(path))
         << "\n";
-    return false;
+    return kExitNoInput;
+  }
+  const auto too_large = [&](uint64_t size) {
+    err << "scenario_tool: the " << what << " '" << path << "' holds " << size
+        << " bytes, more than the " << (max_bytes >> 20) << " MiB scenario_tool reads\n";
+    return kExitBadData;
+  };
+  // Told by its size before a byte is read; a file that grows meanwhile is
+  // measured again once read.
+  if (const std::optional<HostFileStamp> stamp = host_file_stamp(path);
+      stamp && stamp->size > max_bytes) {
+    return too_large(stamp->size);
   }
   try {
     *bytes = disk.read_file(path);
   } catch (const FileError& e) {
     err << "scenario_tool: cannot read the " << what << ": " << e.what() << "\n";
-    return false;
+    return kExitNoInput;
   }
-  return true;
+  if (bytes->size() > max_bytes) {
+    const uint64_t size = bytes->size();
+    *bytes = std::string();
+    return too_large(size);
+  }
+  return 0;
+}
+
+int read_description(const std::string& what, const std::string& path, std::string* text,
+                     std::ostream& err) {
+  if (const int status = read_input(what, path, kMaxDescriptionBytes, text, err); status != 0) {
+    return status;
+  }
+  // Lines end at LF, as check counts them; a last line without one counts.
+  const auto ends = static_cast<uint64_t>(std::count(text->begin(), text->end(), '\n'));
+  const uint64_t lines = ends + (!text->empty() && text->back() != '\n' ? 1 : 0);
+  if (lines > kMaxDescriptionLines) {
+    *text = std::string();
+    err << "scenario_tool: the " << what << " '" << path << "' holds " << lines
+        << " lines, more than the " << kMaxDescriptionLines << " scenario_tool reads\n";
+    return kExitBadData;
+  }
+  return 0;
+}
+
+bool read_from_disk(const std::string& what, const std::string& path, std::string* bytes,
+                    std::ostream& err) {
+  return read_description(what, path, bytes, err) == 0;
 }
 
 bool create_directory(const std::string& dir, std::ostream& err) {
@@ -177,67 +230,96 @@ bool parse_train_file(std::string_view bytes, StationTable* table, std::string* 
   return true;
 }
 
+namespace {
+
+/// Reads the element at the reader's offset, `index` being its number for
+/// a message. Returns false and fills `err` on an unknown tag or an element
+/// cut off by the end of the file.
+bool read_plan_element(ByteReader& in, size_t index, PlanValue* v, std::string* err) {
+  const size_t at = in.offset();
+  if (in.left() < 2) {
+    *err = "line plan file ends inside the tag of element " + std::to_string(index) +
+           " at offset " + std::to_string(at);
+    return false;
+  }
+  const uint16_t tag = in.u16();
+  if (tag == static_cast<uint16_t>(PlanValue::Tag::kEmpty)) {
+    *v = PlanValue{};
+  } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kInteger)) {
+    if (in.left() < 2) {
+      *err = "line plan file ends inside the integer of element " + std::to_string(index) +
+             " at offset " + std::to_string(at);
+      return false;
+    }
+    *v = PlanValue::of_integer(in.i16());
+  } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kReal)) {
+    if (in.left() < 8) {
+      *err = "line plan file ends inside the real of element " + std::to_string(index) +
+             " at offset " + std::to_string(at);
+      return false;
+    }
+    *v = PlanValue::of_real(std::bit_cast<double>(in.u64()));
+  } else {
+    *err = "line plan file has the unknown tag " + std::to_string(tag) + " at offset " +
+           std::to_string(at) + " (element " + std::to_string(index) +
+           "); the tags are 0 empty, 2 integer, 5 real";
+    return false;
+  }
+  return true;
+}
+
+/// Byte offset of element `index` of a plan whose elements all read.
+size_t plan_element_offset(std::string_view bytes, size_t index) {
+  ByteReader in(bytes);
+  PlanValue v;
+  std::string unused;
+  for (size_t k = 0; k < index; ++k) read_plan_element(in, k, &v, &unused);
+  return in.offset();
+}
+
+}  // namespace
+
 bool parse_line_plan(std::string_view bytes, PlanFile* plan, std::string* err) {
   if (bytes.empty()) {
     *err = "line plan file is empty (offset 0)";
     return false;
   }
-  ByteReader in(bytes);
-  std::vector<PlanValue> all;
-  std::vector<size_t> offsets;
-  while (in.left() > 0) {
-    const size_t at = in.offset();
-    if (in.left() < 2) {
-      *err = "line plan file ends inside the tag of element " + std::to_string(all.size()) +
-             " at offset " + std::to_string(at);
-      return false;
-    }
-    const uint16_t tag = in.u16();
+  // Two passes over the bytes: the first counts and checks the elements,
+  // the second puts each straight into its half, so that nothing but the
+  // plan itself is held; offsets are found again only for a message.
+  size_t count = 0;
+  {
+    ByteReader in(bytes);
     PlanValue v;
-    if (tag == static_cast<uint16_t>(PlanValue::Tag::kEmpty)) {
-      v = PlanValue{};
-    } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kInteger)) {
-      if (in.left() < 2) {
-        *err = "line plan file ends inside the integer of element " + std::to_string(all.size()) +
-               " at offset " + std::to_string(at);
-        return false;
-      }
-      v = PlanValue::of_integer(in.i16());
-    } else if (tag == static_cast<uint16_t>(PlanValue::Tag::kReal)) {
-      if (in.left() < 8) {
-        *err = "line plan file ends inside the real of element " + std::to_string(all.size()) +
-               " at offset " + std::to_string(at);
-        return false;
-      }
-      v = PlanValue::of_real(std::bit_cast<double>(in.u64()));
-    } else {
-      *err = "line plan file has the unknown tag " + std::to_string(tag) + " at offset " +
-             std::to_string(at) + " (element " + std::to_string(all.size()) +
-             "); the tags are 0 empty, 2 integer, 5 real";
-      return false;
+    for (; in.left() > 0; ++count) {
+      if (!read_plan_element(in, count, &v, err)) return false;
     }
-    all.push_back(v);
-    offsets.push_back(at);
   }
-  if (all.size() % 2 != 0) {
-    *err = "line plan file holds an odd number of elements (" + std::to_string(all.size()) +
+  if (count % 2 != 0) {
+    *err = "line plan file holds an odd number of elements (" + std::to_string(count) +
            "), so its x and y halves cannot match; the y half would start at offset " +
-           std::to_string(offsets[all.size() / 2]);
+           std::to_string(plan_element_offset(bytes, count / 2));
     return false;
   }
-  const size_t rows = all.size() / 2;
+  const size_t rows = count / 2;
+  plan->x.assign(rows, PlanValue{});
+  plan->y.assign(rows, PlanValue{});
+  ByteReader in(bytes);
+  for (size_t k = 0; k < count; ++k) {
+    read_plan_element(in, k, k < rows ? &plan->x[k] : &plan->y[k - rows], err);
+  }
   for (size_t m = 0; m < rows; ++m) {
-    if (all[m].tag != all[rows + m].tag) {
+    if (plan->x[m].tag != plan->y[m].tag) {
       *err = "line plan halves disagree at metre " + std::to_string(m) + ": x has tag " +
-             std::to_string(static_cast<int>(all[m].tag)) + " at offset " +
-             std::to_string(offsets[m]) + ", y has tag " +
-             std::to_string(static_cast<int>(all[rows + m].tag)) + " at offset " +
-             std::to_string(offsets[rows + m]);
+             std::to_string(static_cast<int>(plan->x[m].tag)) + " at offset " +
+             std::to_string(plan_element_offset(bytes, m)) + ", y has tag " +
+             std::to_string(static_cast<int>(plan->y[m].tag)) + " at offset " +
+             std::to_string(plan_element_offset(bytes, rows + m));
+      plan->x.clear();
+      plan->y.clear();
       return false;
     }
   }
-  plan->x.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(rows));
-  plan->y.assign(all.begin() + static_cast<std::ptrdiff_t>(rows), all.end());
   return true;
 }
 

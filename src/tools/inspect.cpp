@@ -11,6 +11,7 @@
 
 #include "model/cell_geometry.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "tools/text_encoding.h"
 
 namespace scenario::tools {
@@ -749,8 +750,19 @@ int inspect_file(const std::string& path, OutputStyle style, std::ostream& out, 
            "grid\n";
     return kExitUsage;
   }
+  // A folder named like a compiled file (a scenario's output folder called
+  // "x.dat") is no text to give instead: say what inspect takes.
+  if (host_entry(path) == HostEntry::kDirectory) {
+    err << "scenario_tool: '" << path
+        << "' is a folder; inspect takes one compiled file: *_linea.dat (line plan), *.sim "
+           "(train file) or another *.dat (cell grid)\n";
+    return kExitNoInput;
+  }
   std::string bytes;
-  if (!read_from_disk("compiled file", path, &bytes, err)) return kExitNoInput;
+  if (const int status = read_input("compiled file", path, kMaxCompiledBytes, &bytes, err);
+      status != 0) {
+    return status;
+  }
   const std::string name = path.substr(path.find_last_of("/\\") + 1);
   std::string why;
   switch (fmt) {

@@ -18,9 +18,11 @@
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 #include "tools/check.h"
+#include "tools/compile_report.h"
 #include "tools/compiled_files.h"
 #include "tools/inspect.h"
 #include "tools/route_drawing.h"
+#include "tools/source_excerpt.h"
 #include "tools/text_encoding.h"
 #include "tools/tool_output.h"
 
@@ -179,13 +181,12 @@ struct Compiled {
 void compile(Compiled& c, const std::string& line_text, const std::string& train_text,
              const PreviewRequest& req) {
   c.files = scenario_files("preview", '/', req.scenario_name, req.train_code);
-  c.mem.put(c.files.line_description, line_text);
-  c.mem.put(c.files.train_description, train_text);
+  TextsInPlace fs(c.mem, c.files, line_text, train_text);
   c.st.scenario_name = req.scenario_name;
   c.st.train_code = req.train_code;
   CheckContext ctx;
   ctx.rows = &c.rows;
-  c.result = memorizza_percorso(c.st, c.mem, c.files, 1, &ctx);
+  c.result = memorizza_percorso(c.st, fs, c.files, 1, &ctx);
 }
 
 struct Place {
@@ -263,28 +264,83 @@ class TextPlaces {
 
 }  // namespace
 
+namespace {
+
+std::string compact(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+/// A JSON array written one element at a time, as dump(-1) writes it: a
+/// long text's rows and cells never stand as one document tree.
+class JsonList {
+ public:
+  void add(const Json& element) {
+    text_ += text_.size() == 1 ? "" : ",";
+    text_ += compact(element);
+  }
+  std::string done() && {
+    text_ += ']';
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_ = "[";
+};
+
+/// A JSON object keyed by cell index, in the order dump(-1) writes it: by
+/// the keys' text ("10" before "9").
+class CellKeyedObject {
+ public:
+  void add(int64_t cell, const Json& value) { members_.emplace_back(cell, compact(value)); }
+  std::string done() && {
+    const auto text = [](int64_t cell) { return std::to_string(cell); };
+    std::stable_sort(members_.begin(), members_.end(),
+                     [&](const auto& a, const auto& b) { return text(a.first) < text(b.first); });
+    std::string out = "{";
+    for (const auto& [cell, value] : members_) {
+      if (out.size() > 1) out += ',';
+      out += '"' + text(cell) + "\":" + value;
+    }
+    out += '}';
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<int64_t, std::string>> members_;
+};
+
+}  // namespace
+
 std::string preview_data_json(const std::string& line_text, const std::string& train_text,
                               const PreviewRequest& req) {
-  Compiled c;
-  compile(c, line_text, train_text, req);
   // check_texts compiles the texts once more: it keeps its compile to
   // itself, and its diagnostics (the compile's code among the errors, and
-  // the lint) are what the panel must agree with.
+  // the lint) are what the panel must agree with. It runs first, so that
+  // what it holds while it works is let go before the page's compile.
   const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
                            req.train_code};
-  const std::vector<Diagnostic> problems = check_texts(line_text, train_text, check);
+  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check);
+  Compiled c;
+  compile(c, line_text, train_text, req);
 
-  Json data;
-  data["title"] = req.scenario_name + " / " + req.train_code;
-  data["files"] = {{"L", req.line_text_path}, {"T", req.train_text_path}};
-  data["cellM"] = kCellLengthM;
-  data["kinds"] = kinds_json();
+  // The members by name, each as its JSON text, written in name order as
+  // an object dumps them.
+  std::map<std::string, std::string> data;
+  data["title"] = compact(req.scenario_name + " / " + req.train_code);
+  data["files"] = compact({{"L", req.line_text_path}, {"T", req.train_text_path}});
+  data["cellM"] = compact(kCellLengthM);
+  data["kinds"] = compact(kinds_json());
   const auto id = [](RowId r) { return static_cast<int>(r); };
-  data["rowKinds"] = {{"signals", {id(RowId::kSignal)}},      {"boards", {id(RowId::kSpeedBoards)}},
-                      {"points", {id(RowId::kAbbattimento)}}, {"texts", {id(RowId::kTextBoard)}},
-                      {"gradient", {id(RowId::kGradient)}},   {"speed", {id(RowId::kSpeedLimit)}},
-                      {"adhesion", {id(RowId::kAdhesion)}},   {"montagna", {id(RowId::kMontagna)}},
-                      {"stations", {id(RowId::kStation)}},    {"slow", {id(RowId::kSlowDown)}}};
+  data["rowKinds"] = compact({{"signals", {id(RowId::kSignal)}},
+                              {"boards", {id(RowId::kSpeedBoards)}},
+                              {"points", {id(RowId::kAbbattimento)}},
+                              {"texts", {id(RowId::kTextBoard)}},
+                              {"gradient", {id(RowId::kGradient)}},
+                              {"speed", {id(RowId::kSpeedLimit)}},
+                              {"adhesion", {id(RowId::kAdhesion)}},
+                              {"montagna", {id(RowId::kMontagna)}},
+                              {"stations", {id(RowId::kStation)}},
+                              {"slow", {id(RowId::kSlowDown)}}});
 
   const std::vector<TrackCell>& cells = c.st.grid.cells();
   const int64_t route_m =
@@ -299,20 +355,25 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
            : f == SourceOrigin::File::kTrainDescription ? &train_places
                                                         : nullptr;
   };
-  Json rows = Json::array();
-  Json curves = Json::array();
+  JsonList rows;
+  JsonList curves;
   for (size_t i = 0; i < c.rows.size(); ++i) {
     const LoggedRow& r = c.rows[i];
+    // Shown as written, but no wider than a message quotes it.
     Json items = Json::array();
-    for (const std::string& it : r.items) items.push_back(utf8(it));
+    for (const std::string& it : r.items) items.push_back(shown_item(it));
     // Where the row acts: its first value, for the kinds whose first value is
     // a position along the route.
     const std::span<const RowValue> values = row_kind(r.kind).values;
     const bool placed =
         !values.empty() && (values[0].name == "position_m" || values[0].name == "start_m");
     const int64_t at = placed ? position_item(r.items).value_or(-1) : -1;
-    rows.push_back({static_cast<int>(r.kind), std::string(1, file_letter(r.at.file)), r.at.line,
-                    r.at.column, utf8(r.at.item), items, r.cell, at});
+    Json row = Json::array({static_cast<int>(r.kind), std::string(1, file_letter(r.at.file)),
+                            r.at.line, r.at.column, shown_item(r.at.item)});
+    row.push_back(std::move(items));
+    row.push_back(r.cell);
+    row.push_back(at);
+    rows.add(row);
     // The place a problem on this row links to: the cell its object took,
     // else where its row says it acts.
     const int64_t place = r.cell >= 0 ? cell_start_m(r.cell) : at;
@@ -321,22 +382,23 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     if (r.kind == RowId::kCurve) {
       const auto [side, cls] = curve_side_class(r.at.item);
       const int64_t start = item_number(r.items, 0), length = item_number(r.items, 1);
-      curves.push_back({start, start + length, std::string(1, side), cls, i});
+      curves.add({start, start + length, std::string(1, side), cls, i});
     }
   }
-  data["rows"] = rows;
-  data["curves"] = curves;
+  data["rows"] = std::move(rows).done();
+  data["curves"] = std::move(curves).done();
+  c.rows = std::vector<LoggedRow>();  // written: its room for what follows
 
-  Json objects = Json::array();  // [m, cell, kind, label]
-  Json cell_fields = Json::object();
-  Json slow = Json::array();
-  Json warn = Json::array();
+  JsonList objects;  // [m, cell, kind, label]
+  CellKeyedObject cell_fields;
+  JsonList slow;
+  JsonList warn;
   const int64_t last_cell = static_cast<int64_t>(cells.size()) - 1;
   for (int64_t i = 0; i <= last_cell; ++i) {
     const TrackCell& cell = cells[static_cast<size_t>(i)];
     if (!cell_in_use(cell)) continue;
     const int64_t m = cell_start_m(i);
-    cell_fields[std::to_string(i)] = cell_json(cell);
+    cell_fields.add(i, cell_json(cell));
     std::string label;
     if (cell.kind == kTextBoard && cell.value1 >= 0 && cell.value1 < kStationSlots) {
       label = utf8(c.st.stations[static_cast<size_t>(cell.value1)].name);
@@ -348,7 +410,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     } else if (cell.kind == kPointWithSpeed) {
       label = std::to_string(cell.value1);
     }
-    objects.push_back({m, i, cell.kind, label});
+    objects.add({m, i, cell.kind, label});
     if (cell.kind == kSlowDownStart) {
       int64_t end = i;
       for (int64_t j = i + 1; j <= last_cell; ++j) {
@@ -357,16 +419,17 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
           break;
         }
       }
-      slow.push_back({m, cell_start_m(end), cell.value1, i});
+      slow.add({m, cell_start_m(end), cell.value1, i});
     }
-    if (cell.kind == kSlowDownWarning) warn.push_back({m, cell.value1, i});
+    if (cell.kind == kSlowDownWarning) warn.add({m, cell.value1, i});
   }
-  data["objects"] = objects;
-  data["cells"] = cell_fields;
-  data["slow"] = slow;
-  data["warn"] = warn;
-  data["rowOfCell"] = Json::object();
-  for (const auto& [cell, row] : row_of_cell) data["rowOfCell"][std::to_string(cell)] = row;
+  data["objects"] = std::move(objects).done();
+  data["cells"] = std::move(cell_fields).done();
+  data["slow"] = std::move(slow).done();
+  data["warn"] = std::move(warn).done();
+  CellKeyedObject rows_of_cells;
+  for (const auto& [cell, row] : row_of_cell) rows_of_cells.add(cell, row);
+  data["rowOfCell"] = std::move(rows_of_cells).done();
 
   Json stations = Json::array();
   for (int s = kFirstStationSlot; s < kProgressiveTreSlot; ++s) {
@@ -382,27 +445,29 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                         {"cell", r.position_m / kCellLengthM}});
     if (r.position_m <= cell_start_m(last_cell)) axis_m = std::max<int64_t>(axis_m, r.position_m);
   }
-  data["stations"] = stations;
-  data["lengthM"] = axis_m;
-  data["routeM"] = route_m;
+  data["stations"] = compact(stations);
+  data["lengthM"] = compact(axis_m);
+  data["routeM"] = compact(route_m);
 
-  data["profiles"] = {{"gradient", runs_json(cells, axis_m / kCellLengthM, gradient)},
-                      {"speed", runs_json(cells, axis_m / kCellLengthM, speed_kmh)},
-                      {"adhesion", runs_json(cells, axis_m / kCellLengthM, adhesion)},
-                      {"montagna", runs_json(cells, axis_m / kCellLengthM, [](const TrackCell& t) {
-                         return int{t.montagna_type};
-                       })}};
+  data["profiles"] =
+      compact({{"gradient", runs_json(cells, axis_m / kCellLengthM, gradient)},
+               {"speed", runs_json(cells, axis_m / kCellLengthM, speed_kmh)},
+               {"adhesion", runs_json(cells, axis_m / kCellLengthM, adhesion)},
+               {"montagna", runs_json(cells, axis_m / kCellLengthM,
+                                      [](const TrackCell& t) { return int{t.montagna_type}; })}});
 
-  data["plan"] = nullptr;
+  data["plan"] = compact(nullptr);
   const auto plan_bytes = c.mem.files().find(c.files.line_plan);
   if (plan_bytes != c.mem.files().end()) {
     PlanFile plan;
     std::string why;
-    if (parse_line_plan(plan_bytes->second, &plan, &why)) data["plan"] = plan_json(plan, axis_m);
+    if (parse_line_plan(plan_bytes->second, &plan, &why)) {
+      data["plan"] = compact(plan_json(plan, axis_m));
+    }
   }
 
   // check's messages are UTF-8 already; only the item is the text's own.
-  Json diags = Json::array();
+  JsonList diags;
   for (const Diagnostic& d : problems) {
     // Where the view goes for the entry: its own position, else its row's
     // place; none for a diagnostic of a whole text or a name.
@@ -418,21 +483,36 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                        {"line", n.at.line},
                        {"message", n.message}});
     }
-    diags.push_back({{"severity", d.severity == Severity::kError ? "error" : "warning"},
-                     {"rule", d.rule},
-                     {"code", d.code},
-                     {"m", place.m ? Json(*place.m) : Json(nullptr)},
-                     {"near", place.near},
-                     {"file", std::string(1, file_letter(d.at.file))},
-                     {"line", d.at.line},
-                     {"column", d.at.column},
-                     {"item", utf8(d.at.item)},
-                     {"message", d.message},
-                     {"notes", notes}});
+    diags.add({{"severity", d.severity == Severity::kError ? "error" : "warning"},
+               {"rule", d.rule},
+               {"code", d.code},
+               {"m", place.m ? Json(*place.m) : Json(nullptr)},
+               {"near", place.near},
+               {"file", std::string(1, file_letter(d.at.file))},
+               {"line", d.at.line},
+               {"column", d.at.column},
+               {"item", utf8(d.at.item)},
+               {"message", d.message},
+               {"notes", notes}});
   }
-  data["diagnostics"] = diags;
-  data["filesWritten"] = c.result.files_written.size();
-  return data.dump(-1, ' ', false, Json::error_handler_t::replace);
+  data["diagnostics"] = std::move(diags).done();
+  data["filesWritten"] = compact(c.result.files_written.size());
+  problems = std::vector<Diagnostic>();
+
+  size_t size = 2;
+  for (const auto& [key, value] : data) size += key.size() + value.size() + 4;
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  // Each member is let go once it is in: the data is held about once.
+  for (auto& [key, value] : data) {
+    if (out.size() > 1) out += ',';
+    out += '"' + key + "\":";
+    out += value;
+    value = std::string();
+  }
+  out += '}';
+  return out;
 }
 
 std::string unreadable_data_json(const std::string& last_good, const std::string& why,
@@ -542,9 +622,14 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
     return kExitUsage;
   }
   std::string line_text, train_text;
-  if (!read_from_disk("line description", req.line_text_path, &line_text, err) ||
-      !read_from_disk("train description", req.train_text_path, &train_text, err)) {
-    return kExitNoInput;
+  if (const int status = read_description("line description", req.line_text_path, &line_text, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status =
+          read_description("train description", req.train_text_path, &train_text, err);
+      status != 0) {
+    return status;
   }
   std::string page;
   try {

@@ -31,9 +31,10 @@ struct PreviewCommand {
 void add_preview_command(CLI::App& app, PreviewCommand& command);
 
 /// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad
-/// names or options, 66 when a text cannot be read, 73 when the page cannot
-/// be written (or is refused: a folder, a pipe or a device in its place, a
-/// read-only file without req.force) or the port cannot be bound.
+/// names or options, 65 when a text is above the size the tools read, 66
+/// when a text cannot be read, 73 when the page cannot be written (or is
+/// refused: a folder, a pipe or a device in its place, a read-only file
+/// without req.force) or the port cannot be bound.
 int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
 /// The page's data as one JSON document: the compiled model (cells as

@@ -639,7 +639,9 @@ std::pair<std::string, std::string> scenario_and_train(const DrawRequest& req,
 template <typename Parse>
 int read_compiled(const char* what, const std::string& path, Parse parse, std::ostream& err) {
   std::string bytes, why;
-  if (!read_from_disk(what, path, &bytes, err)) return kExitNoInput;
+  if (const int status = read_input(what, path, kMaxCompiledBytes, &bytes, err); status != 0) {
+    return status;
+  }
   if (!parse(bytes, &why)) {
     err << "scenario_tool: " << path << ": " << why << "\n";
     return kExitBadData;

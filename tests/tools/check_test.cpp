@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "tool_test_support.h"
 #include "tools/check_lint.h"
 #include "tools/compile_report.h"
+#include "tools/source_excerpt.h"
 
 namespace scenario::tools {
 namespace {
@@ -433,6 +435,85 @@ TEST(Check, FastestRunTakesTheLowerOfLineSpeedAndSlowDown) {
   // Whole seconds, rounded down: one cell at 72 km/h is 2.5 s.
   EXPECT_EQ(fastest_run_s(train.rows, 0, 50), 2);
   EXPECT_EQ(fastest_run_s(train.rows, 500, 500), 0);
+}
+
+TEST(Check, FastestRunTakesTheLowestOfOverlappingSlowDowns) {
+  LintResult train = lint_text(File::kTrainDescription,
+                               "[generale]\n"
+                               "velocita, 0, 72\n"                      // 2.5 s a cell
+                               "rallentamento, 0, 36, 200, 0, 1, 0\n"   // cells 0..3: 5 s
+                               "rallentamento, 100, 18, 50, 0, 1, 0\n"  // cell 2: 10 s
+                               "rallentamento, 300, 0, 500, 0, 1, 0\n"  // at 0 km/h: no bound
+                               "velocita, -100, 36\n"                   // from cell -2: 5 s
+                               "[fine]\n");
+  struct Case {
+    int64_t from_m, to_m, seconds;
+  };
+  const Case cases[] = {
+      {0, 1000, 5 + 5 + 10 + 5 + 40},  // cells 4..19 at 2.5 s
+      {100, 150, 10},                  // the overlap alone
+      {150, 250, 7},                   // 5 + 2.5, rounded down
+      {-200, 0, 10},                   // cells -4, -3 have no speed yet
+      {1000, 1000, 0},
+      {1000, 500, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from_m) + " .. " + std::to_string(c.to_m));
+    EXPECT_EQ(fastest_run_s(train.rows, c.from_m, c.to_m), c.seconds);
+  }
+}
+
+// Each diagnostic's line is found through one index per text: a listing
+// that read the text from its start for every diagnostic grew with the
+// square of the lines (100000 rows took half a minute).
+TEST(Check, ListingIndexesEachTextOnce) {
+  constexpr int kRows = 100000;
+  std::string train;
+  std::vector<Diagnostic> ds;
+  ds.reserve(kRows);
+  for (int n = 1; n <= kRows; ++n) {
+    train += "pippo," + std::to_string(n) + "\r\n";
+    Diagnostic d;
+    d.severity = Severity::kWarning;
+    d.rule = "unknown-key";
+    d.at = {File::kTrainDescription, n, 1, {}};
+    d.end_column = 6;
+    d.message = "m";
+    ds.push_back(std::move(d));
+  }
+  const size_t builds = SourceLines::builds();
+  std::ostringstream s;
+  const auto start = std::chrono::steady_clock::now();
+  print_text(ds, {"line.txt", kLine, "train.txt", train}, s);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(SourceLines::builds() - builds, 2u);
+  // An index built but not used still reads the text from its start per
+  // line: some 40 s here, against well under a second (under the
+  // sanitizers too).
+  EXPECT_LT(took.count(), 2.0);
+  EXPECT_NE(s.str().find("train.txt:1:1: warning: m [unknown-key]\npippo,1\n^~~~~\n"),
+            std::string::npos);
+  EXPECT_NE(s.str().find("train.txt:100000:1: warning: m [unknown-key]\npippo,100000\n^~~~~\n"),
+            std::string::npos);
+}
+
+// JSON and SARIF go out one diagnostic at a time; what goes out is laid out
+// as the whole document would dump.
+TEST(Check, JsonAndSarifReadAsOneDocumentDumped) {
+  using Ordered = nlohmann::ordered_json;
+  const std::string clean = kTrain;
+  const std::string two = with(kTrain, kSignal, kSignal + kSignal);  // a collision, with its note
+  const std::string many = with(with(two, "stazione,   10000", "stazoine,   10000"),
+                                "velocita,   0,    80", "velocita,   0,    12.5");
+  for (const std::string* train : {&clean, &two, &many}) {
+    const auto ds = check_texts(kLine, *train, request());
+    const CheckedTexts texts{"line.txt", kLine, "train.txt", *train};
+    for (const auto print : {&print_json, &print_sarif}) {
+      std::ostringstream s;
+      print(ds, texts, s);
+      EXPECT_EQ(s.str(), Ordered::parse(s.str()).dump(2, ' ', false) + "\n");
+    }
+  }
 }
 
 // The finishing pass meets what check mode places after the builder's stop:
