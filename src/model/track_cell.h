@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +26,43 @@ enum CellKind : uint8_t {
   kTextBoard = 14,
 };
 
+/// One kind code with the names the tools give it: `key` for data (the
+/// enumerator's name in snake case), `name` in words for authors.
+struct CellKindInfo {
+  uint8_t code;
+  std::string_view key;
+  std::string_view name;
+};
+
+/// Every kind code a writer sets, in ascending order: the one table that
+/// inspect, check's notes, the format reference and the preview page name
+/// kinds from.
+inline constexpr CellKindInfo kCellKinds[] = {
+    {kEmpty, "empty", "empty"},
+    {kSignal, "signal", "signal"},
+    {kSlowDownEnd, "slow_down_end", "slow-down end"},
+    {kSlowDownStart, "slow_down_start", "slow-down start"},
+    {kSlowDownWarning, "slow_down_warning", "slow-down warning board"},
+    {kBeforeWarning, "before_warning", "before warning board"},
+    {kSpeedBoard, "speed_board", "speed indicator board"},
+    {kStationStop, "station_stop", "station stop"},
+    {kMontagnaMarker, "montagna_marker", "montagna marker"},
+    // Kind 12 carries a speed; the reader writes 13 for a speed of 0 or less.
+    {kPointWithSpeed, "point_with_speed", "abbattimento point"},
+    {kPointWithoutSpeed, "point_without_speed", "abbattimento point without speed"},
+    {kTextBoard, "text_board", "text board"},
+};
+
+inline constexpr std::span<const CellKindInfo> cell_kinds() { return kCellKinds; }
+
 /// What a cell of `kind` holds, in words ("signal", "speed indicator
 /// board"); "" for a code no writer sets.
-std::string_view cell_kind_name(uint8_t kind);
+constexpr std::string_view cell_kind_name(uint8_t kind) {
+  for (const CellKindInfo& k : kCellKinds) {
+    if (k.code == kind) return k.name;
+  }
+  return {};
+}
 
 /// One kCellLengthM stretch of route. Field order and widths are those of the cell
 /// grid file: 15 bytes per cell.

@@ -14,7 +14,6 @@
 #include "compiler/check_rules.h"
 #include "compiler/reader_support.h"
 #include "model/error_code.h"
-#include "output/error_codes.h"
 #include "platform/file_system.h"
 #include "scenario_version.h"
 #include "sources/scenario_validity.h"

@@ -15,6 +15,7 @@
 #include "model/cell_geometry.h"
 #include "model/error_code.h"
 #include "model/rounding.h"
+#include "model/station_table.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_validity.h"
 #include "tools/check_spelling.h"
@@ -37,6 +38,9 @@ constexpr size_t kLongestHeader =
     })->size();
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+/// clock_seconds' step for a time that is only compared and shown.
+constexpr int64_t unchanged(int64_t v) { return v; }
 
 std::string lowered(std::string_view s) {
   std::string out(s);
@@ -378,7 +382,7 @@ std::string kept_as(RowId kind, std::string_view name, int64_t v,
       if (name != "minutes" && name != "seconds") return {};
       const auto h = named_value("hours"), m = named_value("minutes"), s = named_value("seconds");
       if (!h || !m || !s) return {};
-      const int64_t t = (*h * 60 + *m) * 60 + *s;
+      const int64_t t = clock_seconds(*h, *m, *s, unchanged);
       if (t < 0) return {};
       return fmt::format(", and the time counts as {}", clock_text(t));
     }
@@ -889,7 +893,8 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     const auto sec = named(r, "seconds");
     // 0:00:00 is how the texts mark a station the train passes without a
     // time of its own.
-    if (h && m && sec && (*h != 0 || *m != 0 || *sec != 0)) s.time_s = (*h * 60 + *m) * 60 + *sec;
+    if (h && m && sec && (*h != 0 || *m != 0 || *sec != 0))
+      s.time_s = clock_seconds(*h, *m, *sec, unchanged);
     const int n = value_index(r.kind, "name");
     if (n >= 0 && static_cast<size_t>(n) < r.values.size()) s.name = shown_item(r.values[n]);
     // A row without its name still needs words in a message.

@@ -9,7 +9,6 @@
 
 #include "model/error_code.h"
 #include "output/compile_stage.h"
-#include "output/error_codes.h"
 #include "output/file_naming.h"
 #include "platform/host_path.h"
 #include "sources/scenario_validity.h"
@@ -58,11 +57,6 @@ bool usable_name(const char* option, const std::string& name, std::ostream& err)
 bool same_file(const std::string& a, const std::string& b) { return same_host_file(a, b); }
 
 }  // namespace
-
-bool code_has_position(int32_t code) {
-  const ErrorCodeInfo* info = find_error_code(code);
-  return info != nullptr && info->has_position();
-}
 
 TextsInPlace::TextsInPlace(MemoryFileSystem& mem, const ScenarioFiles& names,
                            std::string_view line_text, std::string_view train_text)

@@ -93,7 +93,4 @@ int run_compile(const CompileRequest& req, bool json, std::ostream& out, std::os
 /// The one-line account of a report: "path:line:column: code N: meaning..."
 std::string report_message(const CompileReport& r);
 
-/// True for the codes that record a position in metres.
-bool code_has_position(int32_t code);
-
 }  // namespace scenario::tools

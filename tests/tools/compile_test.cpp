@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/host_path.h"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "model/build_state.h"
 #include "model/cell_writers.h"
@@ -93,6 +96,27 @@ TEST(CellGrid, PointObjectsTakeTheCellOfTheirRoundedPosition) {
     EXPECT_EQ(st.grid.at(r.cell - 1).kind, kEmpty);
     EXPECT_EQ(st.grid.at(r.cell + 1).kind, kEmpty);
   }
+}
+
+TEST(CellKinds, EveryKindAWriterSetsHasOneKeyAndOneName) {
+  // Spelt out rather than taken from the table: a row lost from it must fail.
+  const uint8_t written[] = {kEmpty,           kSignal,         kSlowDownEnd,       kSlowDownStart,
+                             kSlowDownWarning, kBeforeWarning,  kSpeedBoard,        kStationStop,
+                             kMontagnaMarker,  kPointWithSpeed, kPointWithoutSpeed, kTextBoard};
+  std::set<std::string_view> keys, names;
+  for (const uint8_t kind : written) {
+    SCOPED_TRACE(int{kind});
+    const auto info = std::find_if(cell_kinds().begin(), cell_kinds().end(),
+                                   [&](const CellKindInfo& k) { return k.code == kind; });
+    ASSERT_NE(info, cell_kinds().end());
+    EXPECT_EQ(cell_kind_name(kind), info->name);
+    EXPECT_TRUE(keys.insert(info->key).second) << info->key;
+    EXPECT_TRUE(names.insert(info->name).second) << info->name;
+  }
+  EXPECT_EQ(cell_kinds().size(), std::size(written));
+  for (const uint8_t unused : {7, 8, 9, 15, 255}) EXPECT_EQ(cell_kind_name(unused), "");
+  // The reader writes 13 for an abbattimento row whose speed is 0 or less.
+  EXPECT_EQ(cell_kind_name(kPointWithoutSpeed), "abbattimento point without speed");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "output/error_codes.h"
+#include "model/error_code.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "model/error_code.h"
 
 namespace scenario {
 namespace {
