@@ -10,6 +10,8 @@
 #include "model/line_plan.h"
 #include "model/station_table.h"
 #include "model/track_cell.h"
+#include "output/binary_readers.h"
+#include "output/file_naming.h"
 
 namespace scenario::tools {
 
@@ -54,32 +56,6 @@ std::string without_trailing_separators(std::string dir);
 
 /// Seconds of the day as "hh:mm:ss".
 std::string clock_text(int64_t seconds);
-
-/// Which of the three compiled files a name stands for.
-enum class CompiledFormat { kUnknown, kLinePlan, kTrainFile, kCellGrid };
-
-/// By name alone: "*_linea.dat" is a line plan, "*.sim" a train file, any
-/// other "*.dat" a cell grid.
-CompiledFormat format_from_name(std::string_view path);
-
-constexpr size_t kCellBytes = 15;
-
-/// Cells of a cell grid file. Returns false and fills `err` (naming the
-/// offset) when the file is empty or its size is not a whole number of cells.
-bool parse_cell_grid(std::string_view bytes, std::vector<TrackCell>* cells, std::string* err);
-
-/// The 87 slots of a train file. Returns false and fills `err` (naming the
-/// offset) when a record runs past the end or bytes follow the last record.
-bool parse_train_file(std::string_view bytes, StationTable* table, std::string* err);
-
-/// The two halves of a line plan file, row m of each giving x and y at
-/// metre m: the model's own rows.
-using PlanFile = PlanValues;
-
-/// Returns false and fills `err` (naming the offset) on an unknown tag, an
-/// element cut off by the end of the file, an empty file, or halves whose
-/// rows do not carry the same tags.
-bool parse_line_plan(std::string_view bytes, PlanFile* plan, std::string* err);
 
 /// A stretch of cells first .. last over which a profile keeps one value.
 struct Run {

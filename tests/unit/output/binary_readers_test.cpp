@@ -1,22 +1,19 @@
-#include "tools/compiled_files.h"
+#include "output/binary_readers.h"
 
 #include <gtest/gtest.h>
 
-#include "tool_test_support.h"
+#include <algorithm>
 
-namespace scenario::tools {
+#include "output/binary_files.h"
+#include "output/file_naming.h"
+#include "support/bytes.h"
+
+namespace scenario {
 namespace {
 
-using testing::Bytes;
+using test_support::Bytes;
 
-TEST(CompiledFiles, FormatIsChosenByName) {
-  EXPECT_EQ(format_from_name("out/LORVENA_linea.dat"), CompiledFormat::kLinePlan);
-  EXPECT_EQ(format_from_name("out/LORVENA_KQ3390.sim"), CompiledFormat::kTrainFile);
-  EXPECT_EQ(format_from_name("out/LORVENA_KQ3390.dat"), CompiledFormat::kCellGrid);
-  EXPECT_EQ(format_from_name("out/LORVENA_linea.txt"), CompiledFormat::kUnknown);
-}
-
-TEST(CompiledFiles, CellFieldsAreReadInFileOrderLittleEndian) {
+TEST(BinaryReaders, CellFieldsAreReadInFileOrderLittleEndian) {
   Bytes b;
   b.s.assign(15, '\0');  // cell 0
   b.u8(1)                // kind
@@ -44,12 +41,12 @@ TEST(CompiledFiles, CellFieldsAreReadInFileOrderLittleEndian) {
   EXPECT_EQ(c.signal_time, 230);
   EXPECT_EQ(c.approach_code, 61);
   EXPECT_EQ(c.montagna_type, 3);
-  EXPECT_EQ(speed_kmh(c), 80);
-  EXPECT_EQ(gradient(c), 19);
-  EXPECT_EQ(adhesion(c), 90);
+  EXPECT_EQ(c.speed_code, 16);
+  EXPECT_EQ(c.gradient_code, 119);
+  EXPECT_EQ(c.adhesion_code, 90);
 }
 
-TEST(CompiledFiles, TrainRecordsAreReadFieldByFieldWithTheirNames) {
+TEST(BinaryReaders, TrainRecordsAreReadFieldByFieldWithTheirNames) {
   StationTable want{};
   StationRecord& s = want[1];
   s.station_kind = 2;
@@ -71,11 +68,11 @@ TEST(CompiledFiles, TrainRecordsAreReadFieldByFieldWithTheirNames) {
   want[kTrainSlot].name = "KQ3390";
   StationTable got{};
   std::string err;
-  ASSERT_TRUE(parse_train_file(testing::table_bytes(want), &got, &err)) << err;
+  ASSERT_TRUE(parse_train_file(test_support::table_bytes(want), &got, &err)) << err;
   EXPECT_EQ(got, want);
 }
 
-TEST(CompiledFiles, PlanHalvesGiveXAndYPerMetre) {
+TEST(BinaryReaders, PlanHalvesGiveXAndYPerMetre) {
   Bytes b;
   // x half: metres 0, 1 integers, 2 real, 3 empty
   b.u16(2).u16(0).u16(2).u16(0).u16(5).f64(0.001).u16(0);
@@ -91,10 +88,41 @@ TEST(CompiledFiles, PlanHalvesGiveXAndYPerMetre) {
   EXPECT_EQ(plan.x[3].tag, PlanValue::Tag::kEmpty);
 }
 
-TEST(CompiledFiles, DamagedFilesAreRefusedNamingTheOffset) {
+TEST(BinaryReaders, ReadBackWhatTheWritersWrite) {
+  CellGrid grid;
+  grid.create(1000);
+  grid.at(0) = TrackCell{14, -32768, 32767, -1, 1, 255, 84, 11, 0, 255, 1};
+  grid.at(grid.grid_last_index()) = TrackCell{6, 2416, 0, -2, 22, 0, 0, 0, 51, 100, 255};
+  std::vector<TrackCell> cells;
+  std::string err;
+  ASSERT_TRUE(parse_cell_grid(cell_grid_bytes(grid), &cells, &err)) << err;
+  EXPECT_EQ(cells, grid.cells());
+
+  StationTable table{};
+  table[1] = {2, -2147483647 - 1, 2147483647, 700, 1, "", -1, 2, 3, -4, 5, 6, 7, 1, 1, -5};
+  table[80].name = std::string(300, '\xC8');  // a board text in code page 1252
+  table[kTrainSlot].name = "KQ3390";
+  StationTable back{};
+  ASSERT_TRUE(parse_train_file(train_file_bytes(table), &back, &err)) << err;
+  EXPECT_EQ(back, table);
+
+  const std::vector<PlanValue> x = {PlanValue::of_integer(-3), PlanValue::of_real(-0.5), {}};
+  const std::vector<PlanValue> y = {PlanValue::of_integer(7), PlanValue::of_real(1e300), {}};
+  PlanFile plan;
+  ASSERT_TRUE(parse_line_plan(line_plan_bytes(x, y), &plan, &err)) << err;
+  const auto same = [](const std::vector<PlanValue>& a, const std::vector<PlanValue>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+      return p.tag == q.tag && p.integer == q.integer && p.real == q.real;
+    });
+  };
+  EXPECT_TRUE(same(plan.x, x));
+  EXPECT_TRUE(same(plan.y, y));
+}
+
+TEST(BinaryReaders, DamagedFilesAreRefusedNamingTheOffset) {
   StationTable table{};
   table[kTrainSlot].name = "KQ3390";
-  const std::string sim = testing::table_bytes(table);  // 87 x 34 + 6 bytes
+  const std::string sim = test_support::table_bytes(table);  // 87 x 34 + 6 bytes
   Bytes plan_odd;
   plan_odd.u16(2).u16(0).u16(0).u16(2).u16(0);
   Bytes plan_cut;
@@ -155,4 +183,4 @@ TEST(CompiledFiles, DamagedFilesAreRefusedNamingTheOffset) {
 }
 
 }  // namespace
-}  // namespace scenario::tools
+}  // namespace scenario
