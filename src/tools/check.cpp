@@ -11,8 +11,10 @@
 #include "compiler/check_rules.h"
 #include "compiler/reader_support.h"
 #include "model/error_code.h"
+#include "output/compile_stage.h"
 #include "output/error_codes.h"
 #include "platform/file_system.h"
+#include "platform/memory_file_system.h"
 #include "scenario_version.h"
 #include "sources/scenario_validity.h"
 #include "tools/check_lint.h"
@@ -222,7 +224,7 @@ std::string source_excerpt(std::string_view text, int line, int column, int end_
 }
 
 std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
-                                    const CheckRequest& req) {
+                                    const CheckRequest& req, CompileWorkspace* workspace) {
   CompileRequest compile;
   compile.line_text_path = req.line_text_path;
   compile.train_text_path = req.train_text_path;
@@ -234,20 +236,23 @@ std::vector<Diagnostic> check_texts(const std::string& line_text, const std::str
   compile.scenario_name = sealing(req.scenario_name);
   compile.train_code = sealing(req.train_code);
   compile.out_dir = "check";
+  // What the compiles record is all check needs of them.
+  compile.record_only = true;
   DiagnosticList from_readers;
   std::vector<LoggedRow> logged;
   CheckContext context;
   context.sink = &from_readers;
   context.rows = &logged;
   MemoryFileSystem mem;
-  const CompileReport report = compile_in_memory(line_text, train_text, compile, mem, &context);
+  const CompileReport report =
+      compile_in_memory(line_text, train_text, compile, mem, &context, workspace);
   // What the builder itself records. Check mode reads as the builder does
   // up to a text's first code and only then reads on: where it recorded no
   // code at all, the two readings are one and the same.
   CompileReport built = report;
   if (report.error_code != 0) {
     MemoryFileSystem plain;
-    built = compile_in_memory(line_text, train_text, compile, plain);
+    built = compile_in_memory(line_text, train_text, compile, plain, nullptr, workspace);
     // The builder keeps no holder of cell 1; check's reading names the row
     // to move where it finds the same fault.
     if (built.fatal != 0 && built.fatal == report.fatal) {

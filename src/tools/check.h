@@ -7,6 +7,10 @@
 
 #include "compiler/diagnostic.h"
 
+namespace scenario {
+struct CompileWorkspace;
+}
+
 namespace scenario::tools {
 
 struct CheckRequest {
@@ -22,9 +26,10 @@ enum class CheckFormat { kText, kJson, kSarif };
 
 /// Every problem of the two texts, errors and warnings, ordered by text,
 /// line and column. One compile underneath: what it records is always
-/// among the errors, at the line it names.
+/// among the errors, at the line it names. A caller that checks again and
+/// again keeps a `workspace` for the compiles (see CompileWorkspace).
 std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
-                                    const CheckRequest& req);
+                                    const CheckRequest& req, CompileWorkspace* workspace = nullptr);
 
 /// Reads both texts, checks them and prints the result. Returns 0 with no
 /// error (warnings allowed), 1 with an error or, with `werror`, a warning,
