@@ -510,6 +510,34 @@ TEST(Check, BuildersStopNoteSitsOnTheBuildersRecord) {
   EXPECT_EQ(told[1].notes.size(), 2u);
 }
 
+// A position off the cell step gets the two nearest steps as advice, also
+// next to the 32-bit limits, where the step beyond lies outside them.
+TEST(Check, OffStepAdviceAtTheThirtyTwoBitLimits) {
+  struct Case {
+    std::string line, train;
+    int32_t code;
+    std::string advice;
+  };
+  const std::string repetition = "ripetizione segnali 4 codici,    1000,    15000";
+  const std::string station = "stazione,   10000,";
+  const Case cases[] = {
+      {with(kLine, repetition, "ripetizione segnali 4 codici,    2147483647,    15000"), kTrain, 3,
+       "use 2147483600 or 2147483650"},
+      {with(kLine, repetition, "ripetizione segnali 4 codici,    1000,    -2147483648"), kTrain, 4,
+       "use -2147483600 or -2147483650"},
+      {kLine, with(kTrain, station, "stazione,   -2147483647,"), 8,
+       "use -2147483600 or -2147483650"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.advice);
+    const auto ds = check_texts(c.line, c.train, request());
+    const auto it =
+        std::find_if(ds.begin(), ds.end(), [&](const Diagnostic& d) { return d.code == c.code; });
+    ASSERT_NE(it, ds.end()) << listing(ds);
+    EXPECT_NE(it->message.find(c.advice), std::string::npos) << it->message;
+  }
+}
+
 // The seeds of the fuzz corpus as texts, in the order of their names.
 struct Seed {
   std::string name;
