@@ -327,14 +327,17 @@ std::vector<Diagnostic> check_texts(const std::string& line_text, const std::str
   }
   // A value out of its range on a row with an error is seldom news: the
   // error is what to mend first, and often says the same.
+  // Sorted, so that a text with thousands of both is not searched row by row
+  // for each.
   std::vector<std::pair<File, int>> rows_with_errors;
   for (const Diagnostic& d : all) {
     if (d.severity == Severity::kError) rows_with_errors.emplace_back(d.at.file, d.at.line);
   }
+  std::sort(rows_with_errors.begin(), rows_with_errors.end());
   std::erase_if(all, [&](const Diagnostic& d) {
     return d.rule == "value-range" &&
-           std::find(rows_with_errors.begin(), rows_with_errors.end(),
-                     std::pair(d.at.file, d.at.line)) != rows_with_errors.end();
+           std::binary_search(rows_with_errors.begin(), rows_with_errors.end(),
+                              std::pair(d.at.file, d.at.line));
   });
   for (Diagnostic& d : all) {
     d.message = escape_controls(d.message);
