@@ -1,4 +1,4 @@
-# scenario_fuzz: libFuzzer on the compile stage, everything under
+# scenario_fuzz, scenario_compile_fuzz: libFuzzer on the compile stage, everything under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # Configure with clang: CC=clang-14 CXX=clang++-14 cmake -DSCENARIO_FUZZ=ON ...
 if(NOT SCENARIO_FUZZ)
@@ -36,13 +36,23 @@ foreach(exe scenario_builder scenario_tests scenario_tool scenario_tool_tests)
   endif()
 endforeach()
 
-add_executable(scenario_fuzz ${PROJECT_SOURCE_DIR}/fuzz/compile_fuzzer.cpp)
+# Two targets on the same inputs: scenario_fuzz compiles and runs check
+# (fuzz/compile_fuzzer.cpp), scenario_compile_fuzz compiles only
+# (fuzz/compile_only_fuzzer.cpp) and tries many more inputs per second.
+add_executable(scenario_fuzz ${PROJECT_SOURCE_DIR}/fuzz/compile_fuzzer.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/compile_harness.cpp)
 if(NOT TARGET scenario_tools)
   message(FATAL_ERROR "scenario_fuzz runs check: configure with -DSCENARIO_TOOLS=ON")
 endif()
 target_link_libraries(scenario_fuzz PRIVATE scenario_tools scenario_core scenario_warnings)
 target_compile_options(scenario_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
 target_link_options(scenario_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
+
+add_executable(scenario_compile_fuzz ${PROJECT_SOURCE_DIR}/fuzz/compile_only_fuzzer.cpp
+  ${PROJECT_SOURCE_DIR}/fuzz/compile_harness.cpp)
+target_link_libraries(scenario_compile_fuzz PRIVATE scenario_core scenario_warnings)
+target_compile_options(scenario_compile_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
+target_link_options(scenario_compile_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
 
 # Prints the carried scenario as one seed (fuzz/make-seeds.sh).
 add_executable(scenario_fuzz_seed ${PROJECT_SOURCE_DIR}/fuzz/carried_seed.cpp)
@@ -55,6 +65,12 @@ target_link_options(scenario_fuzz_seed PRIVATE -fsanitize=fuzzer-no-link ${SCENA
 # and gives the fuzzer nothing to steer by.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/output/binary_files.cpp
   TARGET_DIRECTORY scenario_core PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+
+# The harness's properties only hold or trap, and some walk every element of
+# a long route's plan: traced, their comparisons cost as much as the compile
+# they check and give the fuzzer nothing to steer by.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/fuzz/compile_harness.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer)
 
 # The payload reader: the end of the builder's own file (fuzz/payload_fuzzer.cpp,
 # seeds in fuzz/payload-corpus/).

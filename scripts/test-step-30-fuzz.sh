@@ -1,63 +1,77 @@
 #!/usr/bin/env bash
-# Fuzzes the compile stage under AddressSanitizer and UndefinedBehaviorSanitizer:
-# every seed once, then a bounded run from a copy of the corpus in a temporary
-# directory (nothing is written into the repository). Fails on any crash,
-# leak, timeout or broken property; the temporary directory with the crashing
-# input is then kept and named.
-# FUZZ_SECONDS sets the length of the bounded run (default 60).
+# Fuzzes the compile stage under AddressSanitizer and UndefinedBehaviorSanitizer
+# with two targets on the same inputs: scenario_compile_fuzz (the compile
+# alone) and scenario_fuzz (the compile, then check of the same texts). Each
+# runs every seed once, then a bounded run from a copy of the corpus in a
+# temporary directory (nothing is written into the repository). Fails on any
+# crash, leak, timeout or broken property; the temporary directory with the
+# crashing input is then kept and named.
+# COMPILE_FUZZ_SECONDS and FUZZ_SECONDS set the lengths of the two bounded
+# runs (default 30 each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-seconds=${FUZZ_SECONDS:-60}
 
 scripts/ensure-deps.sh fuzz tools
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSCENARIO_FUZZ=ON -DSCENARIO_TESTS=OFF -DSCENARIO_TOOLS=ON >/dev/null
-cmake --build build/fuzz -j"$(nproc)" --target scenario_fuzz
-fuzzer=$root/build/fuzz/scenario_fuzz
+cmake --build build/fuzz -j"$(nproc)" --target scenario_compile_fuzz scenario_fuzz
 
 work=$(mktemp -d)
 keep=0
 trap '[[ $keep -eq 1 ]] || rm -rf "$work"' EXIT
 
-echo "-- every seed once"
-# A seed named code-NNN-... must end with code NNN, fatal-NNNN-... with that
-# fatal code: a seed that drifted away from its case no longer covers it.
-status=0
-for seed in "$root"/fuzz/corpus/*; do
-  name=$(basename "$seed")
-  if ! out=$(cd "$work" && SCENARIO_FUZZ_REPORT=1 "$fuzzer" -timeout=20 "$seed" 2>&1); then
-    echo "$out" >&2
-    echo "FAIL: $name crashed" >&2
-    status=1
-    continue
-  fi
-  outcome=$(grep -m1 '^outcome:' <<<"$out" || true)
-  expected=""
-  case "$name" in
-    code-*) expected="code $((10#$(cut -d- -f2 <<<"$name"))) position -?[0-9]+ fatal -" ;;
-    fatal-*) expected="code -?[0-9]+ position -?[0-9]+ fatal $(cut -d- -f2 <<<"$name")" ;;
-  esac
-  if [[ -n "$expected" ]] && ! grep -Eq "^outcome: $expected\$" <<<"$outcome"; then
-    echo "FAIL: $name ended with '$outcome'" >&2
-    status=1
-  fi
-done
-[[ $status -eq 0 ]] || exit 1
+# One target: every seed once, then the bounded run.
+# Usage: fuzz_target NAME SECONDS MAX_LEN
+fuzz_target() {
+  local name=$1 seconds=$2 max_len=$3
+  local fuzzer=$root/build/fuzz/$name
+  echo "-- $name: every seed once"
+  # A seed named code-NNN-... must end with code NNN, fatal-NNNN-... with that
+  # fatal code: a seed that drifted away from its case no longer covers it.
+  local status=0 seed name_of out outcome expected
+  for seed in "$root"/fuzz/corpus/*; do
+    name_of=$(basename "$seed")
+    if ! out=$(cd "$work" && SCENARIO_FUZZ_REPORT=1 "$fuzzer" -timeout=20 "$seed" 2>&1); then
+      echo "$out" >&2
+      echo "FAIL: $name: $name_of crashed" >&2
+      status=1
+      continue
+    fi
+    outcome=$(grep -m1 '^outcome:' <<<"$out" || true)
+    expected=""
+    case "$name_of" in
+      code-*) expected="code $((10#$(cut -d- -f2 <<<"$name_of"))) position -?[0-9]+ fatal -" ;;
+      fatal-*) expected="code -?[0-9]+ position -?[0-9]+ fatal $(cut -d- -f2 <<<"$name_of")" ;;
+    esac
+    if [[ -n "$expected" ]] && ! grep -Eq "^outcome: $expected\$" <<<"$outcome"; then
+      echo "FAIL: $name: $name_of ended with '$outcome'" >&2
+      status=1
+    fi
+  done
+  [[ $status -eq 0 ]] || exit 1
 
-echo "-- bounded run of ${seconds}s"
-mkdir "$work/corpus" "$work/artifacts"
-cp "$root"/fuzz/corpus/* "$work/corpus/"
-if ! (cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -dict="$root/fuzz/dictionary.txt" -artifact_prefix="$work/artifacts/" \
-        -print_final_stats=1 corpus 2>fuzz.log); then
-  keep=1
-  tail -n 60 "$work/fuzz.log" >&2
-  echo "FAIL: crashing input and log kept in $work/artifacts and $work/fuzz.log" >&2
-  exit 1
-fi
-grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$work/fuzz.log" || true
-echo "fuzz: no crash"
+  echo "-- $name: bounded run of ${seconds}s, inputs up to $max_len bytes"
+  mkdir "$work/$name-corpus" "$work/$name-artifacts"
+  cp "$root"/fuzz/corpus/* "$work/$name-corpus/"
+  if ! (cd "$work" && "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+          -rss_limit_mb=2048 -dict="$root/fuzz/dictionary.txt" \
+          -artifact_prefix="$work/$name-artifacts/" -print_final_stats=1 "$name-corpus" \
+          2>"$name.log"); then
+    keep=1
+    tail -n 60 "$work/$name.log" >&2
+    echo "FAIL: crashing input and log kept in $work/$name-artifacts and $work/$name.log" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/$name.log" || true
+  echo "$name: no crash"
+}
+
+# The compile alone is cheap per byte: inputs as long as the builder's own
+# texts (1000 lines each) fit. check costs far more per byte; its inputs
+# stay near the longest seed, the carried scenario (9.5 KB).
+fuzz_target scenario_compile_fuzz "${COMPILE_FUZZ_SECONDS:-30}" 32768
+fuzz_target scenario_fuzz "${FUZZ_SECONDS:-30}" 12288
 
 # --- The payload reader (the end of the builder's own file) -----------------
 # Seeds named valid-* must be read as a scenario, no-footer-* as no payload,

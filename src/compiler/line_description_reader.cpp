@@ -276,7 +276,8 @@ RowOutcome LineDescriptionReader::signal_repetition() {
   const SourceOrigin first = here();
   slots.repetition_end_m() = in_.read_long();
   const auto off_step = [](int32_t code, int32_t value, const SourceOrigin& at, const char* which) {
-    const int32_t below = value - value % kCellLengthM;
+    // In 64 bits: the step beyond a value near the 32-bit limits passes it.
+    const int64_t below = int64_t{value} - value % kCellLengthM;
     return Problem{code,
                    std::nullopt,
                    at,

@@ -545,7 +545,8 @@ RowOutcome TrainReader::station() {
     return stop_beyond_grid(pos, at, "the station", kStationRoomM);
   }
   if (!on_cell_step(pos)) {
-    const int32_t below = pos - pos % kCellLengthM;
+    // In 64 bits: the step beyond a position near the 32-bit limits passes it.
+    const int64_t below = int64_t{pos} - pos % kCellLengthM;
     return end_with(
         Problem{kStationOffStep,
                 pos,

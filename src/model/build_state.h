@@ -25,6 +25,13 @@ struct SourceOrigin {
 
 /// Everything one build run shares between its steps.
 struct BuildState {
+  /// Every value as a new BuildState holds it, but for the two names: what
+  /// an earlier compile left (its code and position, grid, plan, stations,
+  /// montagna ranges, cell holders) is gone. The grid's cells and the plan's
+  /// runs keep their room, so that a state kept from one compile to the next
+  /// does not take it anew each time.
+  void clear_for_compile();
+
   std::string scenario_name;
   std::string train_code;
 

@@ -13,7 +13,15 @@ void CellGrid::create(int32_t route_length_m) {
   }
   grid_length_m_ = route_length_m + kMarginM;
   grid_last_index_ = cell_below(grid_length_m_);
+  // Within the room an earlier grid left, assign writes only the cells of
+  // this one.
   cells_.assign(static_cast<size_t>(grid_last_index_) + 1, TrackCell{});
+}
+
+void CellGrid::clear() {
+  cells_.clear();
+  grid_length_m_ = 0;
+  grid_last_index_ = 0;
 }
 
 TrackCell& CellGrid::at(int64_t index) {

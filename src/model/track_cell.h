@@ -95,6 +95,10 @@ class CellGrid {
   /// such a length here is a program fault (std::invalid_argument).
   void create(int32_t route_length_m);
 
+  /// No grid, as before the first create(); the cells' room is kept for the
+  /// next one.
+  void clear();
+
   bool exists() const { return !cells_.empty(); }
 
   /// Route length plus the margin, metres.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "output/byte_writer.h"
 #include "output/file_layout.h"
@@ -73,7 +74,7 @@ void put_cell(ByteWriter& out, const TrackCell& c) {
 
 }  // namespace
 
-FileBytes line_plan_bytes(const LinePlan& plan) {
+FileBytes line_plan_bytes(const LinePlan& plan, FileBytes reuse) {
   using plan_layout::kEmptyBytes, plan_layout::kIntegerBytes, plan_layout::kRealBytes,
       plan_layout::kTagBytes;
   constexpr auto kInteger = static_cast<uint16_t>(PlanValue::Tag::kInteger);
@@ -92,7 +93,7 @@ FileBytes line_plan_bytes(const LinePlan& plan) {
   // Both halves are laid out in one block of the file's exact size and
   // filled side by side as the points are made: x values from the start,
   // y values from the middle.
-  ByteWriter out;
+  ByteWriter out(std::move(reuse));
   char* const x_half = out.claim(2 * half);
   char* const y_half = x_half + half;
   char* px = x_half;
@@ -132,14 +133,14 @@ FileBytes line_plan_bytes(const std::vector<PlanValue>& x, const std::vector<Pla
   return out.take();
 }
 
-FileBytes train_file_bytes(const StationTable& table) {
-  ByteWriter out;
+FileBytes train_file_bytes(const StationTable& table, FileBytes reuse) {
+  ByteWriter out(std::move(reuse));
   for (const StationRecord& r : table) put_station(out, r);
   return out.take();
 }
 
-FileBytes cell_grid_bytes(const CellGrid& grid) {
-  ByteWriter out;
+FileBytes cell_grid_bytes(const CellGrid& grid, FileBytes reuse) {
+  ByteWriter out(std::move(reuse));
   out.reserve(grid.cells().size() * cell_layout::kBytes);
   for (const TrackCell& c : grid.cells()) put_cell(out, c);
   return out.take();

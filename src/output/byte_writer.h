@@ -67,6 +67,12 @@ class FileBytes {
 /// writers.
 class ByteWriter {
  public:
+  ByteWriter() = default;
+  /// Writes into the block of `reuse` from its start, as long as it has
+  /// room: the bytes of a file made again and again (each compile of a
+  /// fuzzer or of an editor's every save) need no new block each time.
+  explicit ByteWriter(FileBytes reuse) : out_(std::move(reuse)) { out_.size_ = 0; }
+
   void u8(uint8_t v) { *room(1) = static_cast<char>(v); }
   void u16(uint16_t v) { store_le(room(2), v, 2); }
   void u32(uint32_t v) { store_le(room(4), v, 4); }

@@ -14,7 +14,8 @@ void MemoryFileSystem::replace_file(const std::string& path, std::string_view by
   if (no_write_.count(path) != 0) {
     throw FileError(kErrPermissionDenied, "cannot create '" + path + "'");
   }
-  files_[path] = std::string(bytes);
+  // A file written again takes the room of its last bytes.
+  files_[path].assign(bytes);
 }
 
 void MemoryFileSystem::remove_file(const std::string& path) {

@@ -14,7 +14,9 @@
 #include "compiler/check_rules.h"
 #include "compiler/reader_support.h"
 #include "model/error_code.h"
+#include "output/compile_stage.h"
 #include "platform/file_system.h"
+#include "platform/memory_file_system.h"
 #include "scenario_version.h"
 #include "sources/scenario_validity.h"
 #include "tools/check_lint.h"
@@ -231,7 +233,8 @@ class ShownDiagnostics : public DiagnosticSink {
 /// check_texts, or with `codes` only the errors that carry one of them.
 std::vector<Diagnostic> checked(const std::string& line_text, const std::string& train_text,
                                 const CheckRequest& req,
-                                std::optional<std::span<const int32_t>> codes) {
+                                std::optional<std::span<const int32_t>> codes,
+                                CompileWorkspace* workspace) {
   const LintScope scope = codes ? LintScope::kCodes : LintScope::kEverything;
   CompileRequest compile;
   compile.line_text_path = req.line_text_path;
@@ -244,13 +247,15 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
   compile.scenario_name = sealing(req.scenario_name);
   compile.train_code = sealing(req.train_code);
   compile.out_dir = "check";
+  // What the compiles record is all check needs of them.
+  compile.record_only = true;
   ShownDiagnostics from_readers(codes);
   CheckContext context;
   context.sink = &from_readers;
   CompileReport report;
   {
     MemoryFileSystem mem;
-    report = compile_in_memory(line_text, train_text, compile, mem, &context);
+    report = compile_in_memory(line_text, train_text, compile, mem, &context, workspace);
   }
   // What the builder itself records. Check mode reads as the builder does
   // up to a text's first code and only then reads on: where it recorded no
@@ -258,7 +263,7 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
   CompileReport built = report;
   if (report.error_code != 0) {
     MemoryFileSystem plain;
-    built = compile_in_memory(line_text, train_text, compile, plain);
+    built = compile_in_memory(line_text, train_text, compile, plain, nullptr, workspace);
     // The builder keeps no holder of cell 1; check's reading names the row
     // to move where it finds the same fault.
     if (built.fatal != 0 && built.fatal == report.fatal) {
@@ -370,13 +375,13 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
 }  // namespace
 
 std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
-                                    const CheckRequest& req) {
-  return checked(line_text, train_text, req, std::nullopt);
+                                    const CheckRequest& req, CompileWorkspace* workspace) {
+  return checked(line_text, train_text, req, std::nullopt, workspace);
 }
 
 std::vector<Diagnostic> check_codes(const std::string& line_text, const std::string& train_text,
                                     const CheckRequest& req, std::span<const int32_t> codes) {
-  return checked(line_text, train_text, req, codes);
+  return checked(line_text, train_text, req, codes, nullptr);
 }
 
 namespace {

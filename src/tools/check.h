@@ -9,6 +9,10 @@
 
 #include "compiler/diagnostic.h"
 
+namespace scenario {
+struct CompileWorkspace;
+}
+
 namespace scenario::tools {
 
 struct CheckRequest {
@@ -24,9 +28,10 @@ enum class CheckFormat { kText, kJson, kSarif };
 
 /// Every problem of the two texts, errors and warnings, ordered by text,
 /// line and column. One compile underneath: what it records is always
-/// among the errors, at the line it names.
+/// among the errors, at the line it names. A caller that checks again and
+/// again keeps a `workspace` for the compiles (see CompileWorkspace).
 std::vector<Diagnostic> check_texts(const std::string& line_text, const std::string& train_text,
-                                    const CheckRequest& req);
+                                    const CheckRequest& req, CompileWorkspace* workspace = nullptr);
 
 /// The errors of check_texts that carry one of `codes`, and no other
 /// diagnostic: what compile needs to tell what it recorded, without holding

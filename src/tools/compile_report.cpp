@@ -94,14 +94,18 @@ void TextsInPlace::remove_file(const std::string& path) {
 
 CompileReport compile_in_memory(const std::string& line_text, const std::string& train_text,
                                 const CompileRequest& req, MemoryFileSystem& mem,
-                                CheckContext* check) {
+                                CheckContext* check, CompileWorkspace* workspace) {
   const ScenarioFiles files =
       scenario_files(req.out_dir, host_path_separator(), req.scenario_name, req.train_code);
   TextsInPlace fs(mem, files, line_text, train_text);
-  BuildState st;
-  st.scenario_name = req.scenario_name;
-  st.train_code = req.train_code;
-  const CompileResult result = memorizza_percorso(st, fs, files, req.write_plan ? 1 : 0, check);
+  CompileWorkspace own;
+  CompileWorkspace& ws = workspace != nullptr ? *workspace : own;
+  ws.state.scenario_name = req.scenario_name;
+  ws.state.train_code = req.train_code;
+  const CompileResult result =
+      memorizza_percorso(ws, fs, files, req.write_plan ? 1 : 0, check,
+                         req.record_only ? CompileOutput::kRecordOnly : CompileOutput::kFiles);
+  const BuildState& st = ws.state;
 
   CompileReport r;
   r.error_code = st.error_code;

@@ -8,6 +8,7 @@
 
 #include "compiler/check_mode.h"
 #include "model/build_state.h"
+#include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
@@ -25,6 +26,9 @@ struct CompileRequest {
   bool strict = false;
   /// Replace read-only output files too.
   bool force = false;
+  /// compile_in_memory makes no binary file: for a caller that wants only
+  /// what the compile records (see CompileOutput).
+  bool record_only = false;
 };
 
 /// What one compile recorded, in the terms an author needs.
@@ -74,10 +78,13 @@ class TextsInPlace : public FileSystem {
 /// gives them in `out_dir`, so that the author's own files are never
 /// consumed. The binary files it produced are left in `mem`.
 /// Throws FileError only on a fault of the compile stage itself.
-/// With `check`, the readers report every code to it and go on.
+/// With `check`, the readers report every code to it and go on. With
+/// `workspace`, the compile runs in it (see CompileWorkspace) and leaves its
+/// state there; the report is the same.
 CompileReport compile_in_memory(const std::string& line_text, const std::string& train_text,
                                 const CompileRequest& req, MemoryFileSystem& mem,
-                                CheckContext* check = nullptr);
+                                CheckContext* check = nullptr,
+                                CompileWorkspace* workspace = nullptr);
 
 /// Reads both texts, compiles and writes the binary files into
 /// req.out_dir (created when missing). The three files of the names it

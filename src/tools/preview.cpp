@@ -524,16 +524,28 @@ std::string unreadable_data_json(const std::string& last_good, const std::string
 }
 
 std::string preview_page(const std::string& data_json, bool live) {
-  // The data sits in a script element of its own type: "</" inside a string
-  // would end the element, so it is escaped the JSON way.
+  // The data sits in a script element of its own type, which the parser reads
+  // as raw text: "</script" ends it wherever it stands, and "<!--" followed
+  // by "<script" hides the real end, so that the page's own script turns into
+  // data. No '<' may reach the element, whatever a text or a file name holds;
+  // '>' and '&' go the same way, so that no markup of any kind is left in it.
+  // In JSON the three occur only inside strings, where \uXXXX may stand for
+  // any character: the data parses to the same values.
   std::string safe;
-  safe.reserve(data_json.size());
-  for (size_t i = 0; i < data_json.size(); ++i) {
-    if (data_json[i] == '<' && i + 1 < data_json.size() && data_json[i + 1] == '/') {
-      safe += "<\\/";
-      ++i;
-    } else {
-      safe += data_json[i];
+  safe.reserve(data_json.size() + data_json.size() / 16);
+  for (const char ch : data_json) {
+    switch (ch) {
+      case '<':
+        safe += "\\u003c";
+        break;
+      case '>':
+        safe += "\\u003e";
+        break;
+      case '&':
+        safe += "\\u0026";
+        break;
+      default:
+        safe += ch;
     }
   }
   std::string page;

@@ -688,9 +688,9 @@ function fillPanel() {
     (D.diagnostics.length - errors === 1 ? '' : 's') + ')';
   // A problem with a place on the route is a link there; one without (a
   // whole text, a [generale] row) does not look like one.
-  const items = D.diagnostics.map((d, i) => '<li class="diag ' + d.severity + (d.m !== null ? ' placed' : '') +
-    '" data-i="' + i + '"' + (d.m !== null ? ' title="show on the route"' : '') + '><b>' + d.severity +
-    (d.code ? ' ' + d.code : '') + '</b> <span class="where">' + esc(where(d)) +
+  const items = D.diagnostics.map((d, i) => '<li class="diag ' + esc(d.severity) + (d.m !== null ? ' placed' : '') +
+    '" data-i="' + i + '"' + (d.m !== null ? ' title="show on the route"' : '') + '><b>' + esc(d.severity) +
+    (d.code ? ' ' + esc(d.code) : '') + '</b> <span class="where">' + esc(where(d)) +
     (d.m !== null ? ' · ' + (d.near ? 'near ' : '') + km(d.m) + ' km' : '') + '</span><br>' + esc(d.message) + '</li>');
   // While a text cannot be read the server keeps the last compile and lists
   // only the read problem.

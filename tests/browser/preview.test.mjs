@@ -61,6 +61,85 @@ function prepare() {
   };
 }
 
+// Station names, a text board and file names that would end or reopen a
+// script element if they reached the page raw. The texts are code page 1252
+// ('latin1' here agrees with it for Ò); the page must show them as written.
+const hostileNames = {VALDORNO: 'VALDÒRNO <!--<script>', PORTELLA: 'PORTELLA </script>',
+  'SAN GREVIO': 'SAN GREVIO <script>'};
+const hostileBoard = '(BIVIO <!--<script> </script>)';
+function prepareHostile([line, train]) {
+  // The folder "<" puts "</script>" into both paths.
+  const dir = path.join(work, 'hostile', '<!--<script>', '<');
+  fs.mkdirSync(dir, {recursive: true});
+  const to = [path.join(dir, 'script>_linea.txt'), path.join(dir, 'script>_KQ3390-.txt')];
+  const lineText = fs.readFileSync(line, 'latin1');
+  fs.writeFileSync(to[0], lineText.replace('(BIVIO GRESSA)', hostileBoard), 'latin1');
+  let trainText = fs.readFileSync(train, 'latin1');
+  for (const [from, name] of Object.entries(hostileNames)) {
+    trainText = trainText.replace(new RegExp(`(stazione,[^\r\n]*,\\s*)${from}\r`), `$1${name}\r`);
+  }
+  // A row the builder ignores: its warning names the train text's path.
+  trainText = trainText.replace(/\r\nsegnale/, '\r\nfrobnicate,    3000, 1$&');
+  fs.writeFileSync(to[1], trainText, 'latin1');
+  return to;
+}
+
+// The page's script ran whole: the stations are listed by their names as
+// written, no element came out of a text, the problems show the paths.
+async function checkHostilePage(page, name, errors, [, train]) {
+  const ready = await page.waitForSelector('body[data-ready="1"]', {timeout: 20000}).then(() => true, () => false);
+  check(ready && errors.length === 0,
+    `${name}: the page's script ran to its end (${ready ? 'ready' : 'never ready'}; ${errors.join('; ') || 'no script error'})`);
+  if (!ready) return;
+  const s = await page.evaluate(() => ({
+    data: JSON.parse(document.getElementById('route-data').textContent),
+    rows: [...document.querySelectorAll('#stations tbody tr')].map((r) => r.cells[0].textContent),
+    scripts: document.scripts.length,
+    strayLabels: document.querySelectorAll('#labels *:not(.lbl)').length,
+    strayCells: document.querySelectorAll('#stations td *').length,
+    where: [...document.querySelectorAll('#diagnostics li.diag .where')].map((e) => e.textContent),
+  }));
+  const names = s.data.stations.map((st) => st.name);
+  check(names.length > 0 && s.rows.length === names.length && names.every((n, i) => s.rows[i] === n),
+    `${name}: all ${names.length} stations are in the table`);
+  const wanted = Object.values(hostileNames);
+  check(wanted.every((n) => s.rows.includes(n)), `${name}: the names show as written (${wanted.join(', ')})`);
+  check(s.data.objects.some((o) => o[2] === 14 && o[3] === hostileBoard), `${name}: the text board reads ${hostileBoard}`);
+  check(s.scripts === 2 && s.strayLabels === 0 && s.strayCells === 0,
+    `${name}: no element came out of a text (${s.scripts} scripts, ${s.strayLabels + s.strayCells} stray elements)`);
+  check(s.where.some((w) => w.startsWith(train + ':')), `${name}: a problem names ${train} as written`);
+}
+
+async function hostilePages(browser, texts) {
+  const html = path.join(work, 'hostile.html');
+  run('preview', texts[0], texts[1], '-o', html);
+  const page = await browser.newPage({viewport: {width: 1600, height: 1000}});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto('file://' + html);
+  await checkHostilePage(page, 'hostile', errors, texts);
+  await page.close();
+
+  // The live page is the same page: served, it holds the same data.
+  const port = 20000 + Math.floor(Math.random() * 2000);
+  const server = spawn(tool, ['preview', texts[0], texts[1], '--serve', '--port', String(port)], {stdio: ['ignore', 'pipe', 'inherit']});
+  let log = '';
+  server.stdout.on('data', (d) => { log += d; });
+  const exited = new Promise((resolve) => server.on('exit', resolve));
+  for (let i = 0; i < 100 && !log.includes('serving'); i++) await new Promise((r) => setTimeout(r, 100));
+  check(log.includes('serving'), 'hostile served: the server listens');
+  const live = await browser.newPage({viewport: {width: 1600, height: 1000}});
+  const liveErrors = [];
+  live.on('pageerror', (e) => liveErrors.push(String(e)));
+  await live.goto(`http://127.0.0.1:${port}/`);
+  await checkHostilePage(live, 'hostile served', liveErrors, texts);
+  await live.close();
+  server.kill('SIGTERM');
+  if (await Promise.race([exited, new Promise((r) => setTimeout(() => r('timeout'), 5000))]) === 'timeout') {
+    server.kill('SIGKILL');
+  }
+}
+
 async function labelsOverlap(page) {
   return page.evaluate(() => {
     const boxes = [...document.querySelectorAll('.lbl')].map((e) => e.getBoundingClientRect());
@@ -320,6 +399,7 @@ const browser = await chromium.launch({
 });
 try {
   await staticPages(browser, texts);
+  await hostilePages(browser, prepareHostile(texts.lorvena));
   await served(browser, texts.lorvena);
 } finally {
   await browser.close();

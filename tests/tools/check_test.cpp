@@ -12,6 +12,7 @@
 #include "compiler/check_mode.h"
 #include "compiler/check_rules.h"
 #include "model/error_code.h"
+#include "output/compile_stage.h"
 #include "scenario_version.h"
 #include "tool_test_support.h"
 #include "tools/check_lint.h"
@@ -590,36 +591,91 @@ TEST(Check, BuildersStopNoteSitsOnTheBuildersRecord) {
   EXPECT_EQ(told[1].notes.size(), 2u);
 }
 
-// Every seed of the fuzz corpus: what compile records is among check's
-// errors, at the line compile names and with its position; and the readers'
-// check mode tells it by itself, without the compile's help.
-TEST(Check, AgreesWithCompileOnTheFuzzCorpus) {
+// A position off the cell step gets the two nearest steps as advice, also
+// next to the 32-bit limits, where the step beyond lies outside them.
+TEST(Check, OffStepAdviceAtTheThirtyTwoBitLimits) {
+  struct Case {
+    std::string line, train;
+    int32_t code;
+    std::string advice;
+  };
+  const std::string repetition = "ripetizione segnali 4 codici,    1000,    15000";
+  const std::string station = "stazione,   10000,";
+  const Case cases[] = {
+      {with(kLine, repetition, "ripetizione segnali 4 codici,    2147483647,    15000"), kTrain, 3,
+       "use 2147483600 or 2147483650"},
+      {with(kLine, repetition, "ripetizione segnali 4 codici,    1000,    -2147483648"), kTrain, 4,
+       "use -2147483600 or -2147483650"},
+      {kLine, with(kTrain, station, "stazione,   -2147483647,"), 8,
+       "use -2147483600 or -2147483650"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.advice);
+    const auto ds = check_texts(c.line, c.train, request());
+    const auto it =
+        std::find_if(ds.begin(), ds.end(), [&](const Diagnostic& d) { return d.code == c.code; });
+    ASSERT_NE(it, ds.end()) << listing(ds);
+    EXPECT_NE(it->message.find(c.advice), std::string::npos) << it->message;
+  }
+}
+
+// The seeds of the fuzz corpus as texts, in the order of their names.
+struct Seed {
+  std::string name;
+  std::string line_text, train_text;
+  bool write_plan = true;
+};
+
+std::vector<Seed> fuzz_seeds() {
   const std::filesystem::path corpus = std::filesystem::path(SCENARIO_SOURCE_DIR) / "fuzz/corpus";
-  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
-  int seeds = 0;
+  std::vector<Seed> seeds;
+  if (!std::filesystem::is_directory(corpus)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string seed = bytes.str();
     if (seed.empty()) continue;
     // Flag byte, line text, a line "=====", train text.
+    Seed s;
+    s.name = entry.path().filename().string();
+    s.write_plan = seed[0] != '0';
     const std::string body = seed.substr(1);
-    std::string line_text = body, train_text;
+    s.line_text = body;
     const size_t sep = body.find("\n=====");
     if (sep != std::string::npos) {
-      line_text = body.substr(0, sep + 1);
+      s.line_text = body.substr(0, sep + 1);
       const size_t after = body.find('\n', sep + 1);
-      train_text = after == std::string::npos ? "" : body.substr(after + 1);
+      s.train_text = after == std::string::npos ? "" : body.substr(after + 1);
     }
-    CompileRequest req;
-    req.line_text_path = "line.txt";
-    req.train_text_path = "train.txt";
-    req.scenario_name = "check";
-    req.train_code = "check";
-    req.out_dir = "check";
-    req.write_plan = seed[0] != '0';
+    seeds.push_back(std::move(s));
+  }
+  std::sort(seeds.begin(), seeds.end(),
+            [](const Seed& a, const Seed& b) { return a.name < b.name; });
+  return seeds;
+}
+
+CompileRequest seed_request(const Seed& seed) {
+  CompileRequest req;
+  req.line_text_path = "line.txt";
+  req.train_text_path = "train.txt";
+  req.scenario_name = "check";
+  req.train_code = "check";
+  req.out_dir = "check";
+  req.write_plan = seed.write_plan;
+  return req;
+}
+
+// Every seed of the fuzz corpus: what compile records is among check's
+// errors, at the line compile names and with its position; and the readers'
+// check mode tells it by itself, without the compile's help.
+TEST(Check, AgreesWithCompileOnTheFuzzCorpus) {
+  int seeds = 0;
+  for (const Seed& seed : fuzz_seeds()) {
+    SCOPED_TRACE(seed.name);
+    const std::string& line_text = seed.line_text;
+    const std::string& train_text = seed.train_text;
+    const CompileRequest req = seed_request(seed);
     MemoryFileSystem mem;
     const CompileReport compiled = compile_in_memory(line_text, train_text, req, mem);
     const auto ds = check_texts(line_text, train_text, request());
@@ -659,6 +715,36 @@ TEST(Check, AgreesWithCompileOnTheFuzzCorpus) {
     }
   }
   EXPECT_GT(seeds, 20);
+}
+
+// One workspace kept through every seed of the fuzz corpus, twice round, so
+// that each follows another (a million-metre route among them): compile and
+// check in it write and tell exactly what they do afresh.
+TEST(Check, AWorkspaceKeptFromSeedToSeedChangesNothing) {
+  const std::vector<Seed> seeds = fuzz_seeds();
+  ASSERT_GT(seeds.size(), 20u);
+  CompileWorkspace ws;
+  for (int round = 0; round < 2; ++round) {
+    for (const Seed& seed : seeds) {
+      SCOPED_TRACE(seed.name);
+      const CompileRequest req = seed_request(seed);
+      MemoryFileSystem kept_mem, fresh_mem;
+      const CompileReport kept =
+          compile_in_memory(seed.line_text, seed.train_text, req, kept_mem, nullptr, &ws);
+      const CompileReport fresh =
+          compile_in_memory(seed.line_text, seed.train_text, req, fresh_mem);
+      EXPECT_EQ(report_message(kept), report_message(fresh));
+      EXPECT_EQ(kept.error_position_m, fresh.error_position_m);
+      EXPECT_EQ(kept.files, fresh.files);
+      EXPECT_TRUE(kept_mem.files() == fresh_mem.files());
+
+      const CheckedTexts texts{"line.txt", seed.line_text, "train.txt", seed.train_text};
+      std::ostringstream kept_check, fresh_check;
+      print_json(check_texts(seed.line_text, seed.train_text, request(), &ws), texts, kept_check);
+      print_json(check_texts(seed.line_text, seed.train_text, request()), texts, fresh_check);
+      EXPECT_EQ(kept_check.str(), fresh_check.str());
+    }
+  }
 }
 
 }  // namespace

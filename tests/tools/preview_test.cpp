@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "compiler/row_kinds.h"
+#include "model/track_cell.h"
 #include "tool_test_support.h"
 #include "tools/check.h"
 #include "tools/inspect.h"
@@ -21,6 +22,7 @@ using Json = nlohmann::json;
 using testing::read_file;
 using testing::run;
 using testing::TempDir;
+using testing::with;
 using testing::write_file;
 
 // The data element of a page, parsed.
@@ -271,10 +273,54 @@ TEST(Preview, DashWritesThePageToStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
-TEST(Preview, DataCannotEndItsScriptElement) {
-  const std::string page = preview_page(R"({"name":"</script><b>x</b>"})", false);
-  EXPECT_EQ(page.find("</script><b>"), std::string::npos);
-  EXPECT_EQ(page_data(page)["name"], "</script><b>x</b>");
+// Texts and file names reach the page only through its data element, which
+// the parser reads as raw text up to "</script"; a "<!--" before a
+// "<script" hides that end. Whatever a station name, a text board or a file
+// name holds, no '<', '>' or '&' stands raw in the element, the element ends
+// where the page's script starts, and the data gives every name back as
+// written (code page 1252 in the texts, UTF-8 in the page).
+TEST(Preview, NoTextCanEndOrReopenTheDataElement) {
+  Carried c;
+  const std::string line = read_file(c.line), train = read_file(c.train);
+  const std::string open = "<script id=\"route-data\" type=\"application/json\">";
+  for (const std::string hostile :
+       {"<!--<script>", "</script>", "<script>", "</script><!--", "a&b>c"}) {
+    SCOPED_TRACE(hostile);
+    // "\xD2" is a capital O with a grave accent in code page 1252.
+    const std::string station = "VALD\xD2RNO " + hostile;
+    const std::string board = "(BIVIO " + hostile + ")";
+    PreviewRequest req;
+    req.line_text_path = "src/" + hostile + "/L.txt";
+    req.train_text_path = "src/" + hostile + "/T.txt";
+    req.scenario_name = "LORVENA";
+    req.train_code = hostile;
+    const std::string data = preview_data_json(with(line, "(BIVIO GRESSA)", board),
+                                               with(train, "VALDORNO", station), req);
+    for (const bool live : {false, true}) {
+      SCOPED_TRACE(live ? "live" : "file");
+      const std::string page = preview_page(data, live);
+      const size_t start = page.find(open);
+      ASSERT_NE(start, std::string::npos);
+      const size_t from = start + open.size();
+      const size_t end = page.find("</script>", from);
+      ASSERT_NE(end, std::string::npos);
+      const std::string element = page.substr(from, end - from);
+      EXPECT_EQ(element.find_first_of("<>&"), std::string::npos);
+      const std::string_view script_follows = "</script>\n<script>\nconst LIVE";
+      EXPECT_EQ(page.compare(end, script_follows.size(), script_follows), 0)
+          << page.substr(end, 40);
+
+      const Json d = Json::parse(element);
+      EXPECT_EQ(d["stations"][0]["name"], "VALD\xC3\x92RNO " + hostile);
+      EXPECT_EQ(d["title"], "LORVENA / " + hostile);
+      EXPECT_EQ(d["files"]["L"], req.line_text_path);
+      EXPECT_EQ(d["files"]["T"], req.train_text_path);
+      const Json& objects = d["objects"];
+      EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const Json& o) {
+        return o[2] == kTextBoard && o[3] == board;
+      })) << objects.dump();
+    }
+  }
 }
 
 TEST(Preview, ThousandKilometreRouteStaysSmall) {
