@@ -55,12 +55,21 @@ else()
 endif()
 
 
-file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/*.cpp)
+# The services for authors (src/authoring): what every front end of the
+# tools shares, with no command line, server or file output of its own.
+# Header-only fmt, so that nothing needs an fmt library when cross-built for
+# Windows.
+file(GLOB_RECURSE AUTHORING_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/authoring/*.cpp)
+add_library(scenario_authoring STATIC ${AUTHORING_SOURCES})
+target_link_libraries(scenario_authoring PUBLIC scenario_core
+  PRIVATE fmt::fmt-header-only scenario_warnings)
+
+# The front ends: the command table and one folder per command.
+file(GLOB_RECURSE TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/*.cpp)
 list(REMOVE_ITEM TOOLS_SOURCES ${PROJECT_SOURCE_DIR}/src/tools/scenario_tool_main.cpp)
 add_library(scenario_tools STATIC ${TOOLS_SOURCES})
-target_link_libraries(scenario_tools PUBLIC scenario_core PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json scenario_warnings)
-# Header-only, so that the tools need no fmt library when cross-built for Windows.
-target_link_libraries(scenario_tools PRIVATE fmt::fmt-header-only)
+target_link_libraries(scenario_tools PUBLIC scenario_authoring
+  PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json fmt::fmt-header-only scenario_warnings)
 
 # preview --serve: Boost.Beast over Asio, header-only (no compiled Boost
 # library, so that a Windows build can carry it too).
@@ -75,7 +84,8 @@ add_executable(scenario_tool src/tools/scenario_tool_main.cpp)
 target_link_libraries(scenario_tool PRIVATE scenario_tools scenario_data_${SCENARIO} scenario_core scenario_warnings)
 
 if(SCENARIO_TESTS)
-  file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
+  file(GLOB_RECURSE TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/authoring/*.cpp)
   add_executable(scenario_tool_tests ${TOOLS_TEST_SOURCES})
   target_include_directories(scenario_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(scenario_tool_tests PRIVATE

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/check/check.h"
 #include "compile_harness.h"
 #include "compiler/check_mode.h"
 #include "compiler/diagnostic.h"
@@ -21,7 +22,6 @@
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
-#include "tools/check.h"
 
 namespace {
 
@@ -123,15 +123,15 @@ void readers_agree(const BuildState& st, const ScenarioFiles& files, std::string
 // curve rows go unread, so the codes are compared only with the plan.
 void check_agrees(const BuildState& st, const CompileResult& result, std::string_view line_text,
                   std::string_view train_text) {
-  scenario::tools::CheckRequest req;
+  scenario::authoring::CheckRequest req;
   req.line_text_path = "line";
   req.train_text_path = "train";
   req.scenario_name = st.scenario_name;
   req.train_code = st.train_code;
   std::vector<scenario::Diagnostic> ds;
   try {
-    ds = scenario::tools::check_texts(std::string(line_text), std::string(train_text), req,
-                                      &check_workspace());
+    ds = scenario::authoring::check_texts(std::string(line_text), std::string(train_text), req,
+                                          &check_workspace());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "exception left check: %s\n", e.what());
     __builtin_trap();

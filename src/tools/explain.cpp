@@ -4,10 +4,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/format_reference.h"
-#include "tools/inspect.h"
+#include "authoring/reference/format_reference.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
+
+using authoring::closest_key_words;
+using authoring::find_row_kinds;
+using authoring::format_reference_markdown;
+using authoring::header_line_zone;
+using authoring::key_word_list;
+using authoring::row_kind_text;
 
 bool ExplainCommand::chosen() const { return command != nullptr && command->parsed(); }
 

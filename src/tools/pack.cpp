@@ -7,6 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "authoring/check/check.h"
+#include "authoring/check/lint.h"
+#include "authoring/scenario/scenario_folder.h"
 #include "model/error_code.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -16,14 +19,17 @@
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
-#include "tools/check.h"
-#include "tools/check_lint.h"
-#include "tools/compiled_files.h"
+#include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
-#include "tools/inspect.h"
+#include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
 namespace scenario::tools {
+
+using authoring::check_texts;
+using authoring::CheckRequest;
+using authoring::kPackTextNames;
+using authoring::lint_text;
 namespace {
 
 std::optional<std::string> read_whole(const std::string& path) {

@@ -5,28 +5,48 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <span>
 
+#include "authoring/check/check.h"
+#include "authoring/check/compile_run.h"
+#include "authoring/route/cell_values.h"
+#include "authoring/text/clock_text.h"
+#include "authoring/text/shown_text.h"
+#include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
 #include "model/cell_geometry.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
-#include "tools/check.h"
-#include "tools/compile_report.h"
-#include "tools/compiled_files.h"
-#include "tools/inspect.h"
+#include "tools/exit_status.h"
 #include "tools/route_drawing.h"
 #include "tools/source_excerpt.h"
-#include "tools/text_encoding.h"
+#include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
 namespace scenario::tools {
+
+using authoring::adhesion;
+using authoring::board_speeds;
+using authoring::cell_in_use;
+using authoring::check_texts;
+using authoring::CheckRequest;
+using authoring::cp1252_to_utf8;
+using authoring::gradient;
+using authoring::Run;
+using authoring::runs_of;
+using authoring::shown_item;
+using authoring::slot_in_use;
+using authoring::slot_role;
+using authoring::speed_kmh;
+using authoring::station_time_label;
+using authoring::TextsInPlace;
 namespace {
 
 using Json = nlohmann::json;

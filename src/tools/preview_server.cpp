@@ -20,9 +20,9 @@
 #include <sstream>
 
 #include "platform/host_path.h"
-#include "tools/compiled_files.h"
 #include "tools/exit_status.h"
 #include "tools/preview.h"
+#include "tools/tool_files.h"
 
 namespace scenario::tools {
 

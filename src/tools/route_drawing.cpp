@@ -4,14 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "authoring/route/cell_values.h"
+#include "authoring/text/clock_text.h"
+#include "authoring/text/text_encoding.h"
 #include "platform/host_path.h"
-#include "tools/inspect.h"
-#include "tools/text_encoding.h"
+#include "tools/exit_status.h"
+#include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
 namespace scenario::tools {
+
+using authoring::adhesion;
+using authoring::cell_in_use;
+using authoring::gradient;
+using authoring::Run;
+using authoring::runs_of;
+using authoring::slot_in_use;
+using authoring::slot_role;
+using authoring::speed_kmh;
+using authoring::station_time_label;
+using authoring::xml_text;
 namespace {
 
 constexpr double kWidth = 1400;
@@ -567,13 +582,6 @@ class Drawing {
 };
 
 }  // namespace
-
-std::string station_time_label(int32_t seconds) {
-  if (seconds <= 0) return "";
-  std::string text = clock_text(seconds);
-  if (seconds % 60 == 0) text.resize(text.size() - 3);
-  return text;
-}
 
 std::string route_svg(const RouteFiles& route) {
   if (route.cells.empty()) return Svg().document(20);

@@ -9,7 +9,7 @@
 #include "model/cell_geometry.h"
 #include "model/station_table.h"
 #include "model/track_cell.h"
-#include "tools/compiled_files.h"
+#include "output/binary_readers.h"
 
 namespace scenario::tools {
 
@@ -21,10 +21,6 @@ struct RouteFiles {
   /// Absent when the scenario was compiled without a line plan.
   std::optional<PlanFile> plan;
 };
-
-/// A station's time as its labels show it: "hh:mm", or "hh:mm:ss" off the
-/// whole minute; "" for a station without a time (0).
-std::string station_time_label(int32_t seconds);
 
 /// Plans never draw more points than this, whatever the route length.
 constexpr size_t kMaxPlanPoints = 3000;

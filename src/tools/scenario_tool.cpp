@@ -5,24 +5,30 @@
 #include <span>
 #include <utility>
 
+#include "authoring/scenario/synthetic_route.h"
+#include "authoring/text/spelling.h"
 #include "output/file_naming.h"
 #include "platform/host_path.h"
 #include "scenario_version.h"
 #include "sources/text_writer.h"
-#include "tools/check.h"
-#include "tools/check_spelling.h"
-#include "tools/compile_report.h"
-#include "tools/compiled_files.h"
+#include "tools/check/check_command.h"
+#include "tools/compile/compile_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain.h"
-#include "tools/inspect.h"
+#include "tools/inspect/inspect_command.h"
 #include "tools/pack.h"
 #include "tools/preview.h"
 #include "tools/route_drawing.h"
-#include "tools/synthetic_route.h"
+#include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
 namespace scenario::tools {
+
+using authoring::closest_words;
+using authoring::kSyntheticMaxLengthM;
+using authoring::quoted_alternatives;
+using authoring::synthetic_route;
+using authoring::SyntheticRoute;
 namespace {
 
 /// Every name a subcommand answers to, for "did you mean".
@@ -103,7 +109,7 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
   app.set_version_flag("--version", std::string("scenario_tool ") + SCENARIO_VERSION,
                        "Print the version and end");
 
-  CheckRequest check;
+  authoring::CheckRequest check;
   std::string check_format = "text";
   bool werror = false;
   CLI::App* check_cmd = app.add_subcommand(
@@ -119,20 +125,21 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
   check_cmd->add_option("--train", check.train_code,
                         "Train code, checked as pack checks it (seals the files)");
 
-  CompileRequest compile;
-  bool compile_json = false;
+  CompileCommand compile;
   bool no_plan = false;
   CLI::App* compile_cmd =
       app.add_subcommand("compile", "Compile a line and a train description into binary files");
-  compile_cmd->add_option("LINE_TEXT", compile.line_text_path, "Line description text")->required();
-  compile_cmd->add_option("TRAIN_TEXT", compile.train_text_path, "Train description text")
+  compile_cmd->add_option("LINE_TEXT", compile.compile.line_text_path, "Line description text")
       ->required();
-  compile_cmd->add_option("--scenario", compile.scenario_name, "Scenario name")->required();
-  compile_cmd->add_option("--train", compile.train_code, "Train code")->required();
-  compile_cmd->add_option("--out", compile.out_dir, "Directory for the binary files")->required();
+  compile_cmd->add_option("TRAIN_TEXT", compile.compile.train_text_path, "Train description text")
+      ->required();
+  compile_cmd->add_option("--scenario", compile.compile.scenario_name, "Scenario name")->required();
+  compile_cmd->add_option("--train", compile.compile.train_code, "Train code")->required();
+  compile_cmd->add_option("--out", compile.compile.out_dir, "Directory for the binary files")
+      ->required();
   compile_cmd->add_flag("--no-plan", no_plan,
                         "Build no line plan; an older line plan file stays as it is");
-  compile_cmd->add_flag("--json", compile_json, "Print the report as one JSON object");
+  compile_cmd->add_flag("--json", compile.json, "Print the report as one JSON object");
   compile_cmd->add_flag("--strict", compile.strict, "Write no file when any code is recorded");
   compile_cmd->add_flag("--force", compile.force, "Replace read-only output files too");
 
@@ -241,8 +248,8 @@ int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return run_check(check, format, werror, out, err);
   }
   if (*compile_cmd) {
-    compile.write_plan = !no_plan;
-    return run_compile(compile, compile_json, out, err);
+    compile.compile.write_plan = !no_plan;
+    return run_compile(compile, out, err);
   }
   if (*inspect_cmd) {
     const OutputStyle style = inspect_json  ? OutputStyle::kJson

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "authoring/check/compile_run.h"
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
@@ -11,7 +12,6 @@
 #include "scenario_version.h"
 #include "sources/text_writer.h"
 #include "tool_test_support.h"
-#include "tools/compile_report.h"
 
 namespace scenario::tools {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tool_test_support.h"
-#include "tools/compiled_files.h"
+#include "tools/tool_files.h"
 
 namespace scenario::tools {
 namespace {

@@ -1,10 +1,9 @@
-#include "tools/inspect.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "tool_test_support.h"
+#include "tools/inspect/inspect_command.h"
 
 namespace scenario::tools {
 namespace {

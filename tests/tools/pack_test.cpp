@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "authoring/scenario/scenario_folder.h"
 #include "sources/builder_mark.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_payload.h"
@@ -21,6 +22,8 @@
 
 namespace scenario::tools {
 namespace {
+
+using authoring::kPackTextNames;
 
 using testing::read_file;
 using testing::run;

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "authoring/scenario/synthetic_route.h"
 #include "tool_test_support.h"
-#include "tools/synthetic_route.h"
 
 #if defined(__linux__)
 #include <arpa/inet.h>
@@ -30,6 +30,11 @@
 
 namespace scenario::tools {
 namespace {
+
+using authoring::kSyntheticMaxLengthM;
+using authoring::kSyntheticMinLengthM;
+using authoring::synthetic_route;
+using authoring::SyntheticRoute;
 
 using testing::TempDir;
 using testing::write_file;

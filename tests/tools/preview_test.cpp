@@ -8,15 +8,21 @@
 #include <optional>
 #include <regex>
 
+#include "authoring/check/check.h"
+#include "authoring/scenario/synthetic_route.h"
 #include "compiler/row_kinds.h"
 #include "model/track_cell.h"
 #include "tool_test_support.h"
-#include "tools/check.h"
-#include "tools/inspect.h"
-#include "tools/synthetic_route.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 namespace {
+
+using authoring::check_texts;
+using authoring::CheckRequest;
+using authoring::kSyntheticMaxLengthM;
+using authoring::synthetic_route;
+using authoring::SyntheticRoute;
 
 using Json = nlohmann::json;
 using testing::read_file;

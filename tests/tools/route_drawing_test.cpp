@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "authoring/text/clock_text.h"
 #include "tool_test_support.h"
 
 namespace scenario::tools {
 namespace {
+
+using authoring::station_time_label;
 
 using testing::read_file;
 using testing::run;
