@@ -22,7 +22,7 @@
 #include "sources/scenario_data.h"
 #include "support/bytes.h"
 #include "support/scoped_temp_dir.h"
-#include "tools/scenario_tool.h"
+#include "tools/command_line.h"
 
 namespace scenario::tools::testing {
 

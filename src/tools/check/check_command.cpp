@@ -1,6 +1,8 @@
 #include "tools/check/check_command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 
 #include "authoring/check/check.h"
 #include "platform/file_system.h"
@@ -48,6 +50,33 @@ int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ost
     return d.severity == Severity::kError || werror;
   });
   return failed ? kExitProblem : kExitClean;
+}
+
+Runner add_check_command(CLI::App& app, const ToolContext& context) {
+  struct Options {
+    CheckRequest check;
+    std::string format = "text";
+    bool werror = false;
+  };
+  const auto o = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "check", "Report every problem of a line and a train description, errors and warnings");
+  cmd->add_option("LINE_TEXT", o->check.line_text_path, "Line description text")->required();
+  cmd->add_option("TRAIN_TEXT", o->check.train_text_path, "Train description text")->required();
+  cmd->add_option("--format", o->format, "text, json or sarif")
+      ->check(CLI::IsMember({"text", "json", "sarif"}))
+      ->capture_default_str();
+  cmd->add_flag("--werror", o->werror, "Fail (status 1) on warnings too");
+  cmd->add_option("--scenario", o->check.scenario_name,
+                  "Scenario name, checked as pack checks it (seals the files)");
+  cmd->add_option("--train", o->check.train_code,
+                  "Train code, checked as pack checks it (seals the files)");
+  return [o, context] {
+    const CheckFormat format = o->format == "json"    ? CheckFormat::kJson
+                               : o->format == "sarif" ? CheckFormat::kSarif
+                                                      : CheckFormat::kText;
+    return run_check(o->check, format, o->werror, context.out, context.err);
+  };
 }
 
 }  // namespace scenario::tools

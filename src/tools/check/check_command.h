@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "authoring/check/check.h"
+#include "tools/command.h"
 
 namespace scenario::tools {
 
@@ -14,5 +15,8 @@ enum class CheckFormat { kText, kJson, kSarif };
 /// read.
 int run_check(const authoring::CheckRequest& req, CheckFormat format, bool werror,
               std::ostream& out, std::ostream& err);
+
+/// `check LINE_TEXT TRAIN_TEXT [--format F] [--werror] [--scenario S] [--train T]`.
+Runner add_check_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools

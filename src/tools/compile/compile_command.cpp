@@ -1,8 +1,10 @@
 #include "tools/compile/compile_command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <tuple>
@@ -189,6 +191,31 @@ int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err)
   }
   if (report.fatal != 0) return kExitFatal;
   return report.error_code != 0 ? kExitProblem : kExitClean;
+}
+
+Runner add_compile_command(CLI::App& app, const ToolContext& context) {
+  struct Options {
+    CompileCommand command;
+    bool no_plan = false;
+  };
+  const auto o = std::make_shared<Options>();
+  CompileRequest& c = o->command.compile;
+  CLI::App* cmd =
+      app.add_subcommand("compile", "Compile a line and a train description into binary files");
+  cmd->add_option("LINE_TEXT", c.line_text_path, "Line description text")->required();
+  cmd->add_option("TRAIN_TEXT", c.train_text_path, "Train description text")->required();
+  cmd->add_option("--scenario", c.scenario_name, "Scenario name")->required();
+  cmd->add_option("--train", c.train_code, "Train code")->required();
+  cmd->add_option("--out", c.out_dir, "Directory for the binary files")->required();
+  cmd->add_flag("--no-plan", o->no_plan,
+                "Build no line plan; an older line plan file stays as it is");
+  cmd->add_flag("--json", o->command.json, "Print the report as one JSON object");
+  cmd->add_flag("--strict", o->command.strict, "Write no file when any code is recorded");
+  cmd->add_flag("--force", o->command.force, "Replace read-only output files too");
+  return [o, context] {
+    o->command.compile.write_plan = !o->no_plan;
+    return run_compile(o->command, context.out, context.err);
+  };
 }
 
 }  // namespace scenario::tools

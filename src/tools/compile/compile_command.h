@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "authoring/check/compile_run.h"
+#include "tools/command.h"
 
 namespace scenario::tools {
 
@@ -28,5 +29,9 @@ struct CompileCommand {
 /// before anything is removed (a folder, a pipe or a device in its place, a
 /// read-only file without req.force).
 int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err);
+
+/// `compile LINE_TEXT TRAIN_TEXT --scenario S --train T --out DIR [--no-plan]
+/// [--json] [--strict] [--force]`.
+Runner add_compile_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <variant>
@@ -369,6 +371,27 @@ int inspect_file(const std::string& path, OutputStyle style, std::ostream& out, 
   }
   err << "scenario_tool: " << path << ": " << why << "\n";
   return kExitBadData;
+}
+
+Runner add_inspect_command(CLI::App& app, const ToolContext& context) {
+  struct Options {
+    std::string path;
+    bool json = false;
+    bool csv = false;
+  };
+  const auto o = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "inspect", "Print a compiled file: *_linea.dat line plan, *.sim train file, *.dat cell grid");
+  cmd->add_option("FILE", o->path, "Compiled file")->required();
+  CLI::Option* json = cmd->add_flag("--json", o->json, "Print JSON");
+  CLI::Option* csv = cmd->add_flag("--csv", o->csv, "Print CSV");
+  json->excludes(csv);
+  return [o, context] {
+    const OutputStyle style = o->json  ? OutputStyle::kJson
+                              : o->csv ? OutputStyle::kCsv
+                                       : OutputStyle::kText;
+    return inspect_file(o->path, style, context.out, context.err);
+  };
 }
 
 }  // namespace scenario::tools

@@ -8,6 +8,7 @@
 #include "model/station_table.h"
 #include "model/track_cell.h"
 #include "output/binary_readers.h"
+#include "tools/command.h"
 
 namespace scenario::tools {
 
@@ -28,5 +29,8 @@ void print_train_file(std::string_view name, const StationTable& table, OutputSt
 /// Point count, extent and final heading; CSV lists every point.
 void print_line_plan(std::string_view name, const PlanFile& plan, OutputStyle style,
                      std::ostream& out);
+
+/// `inspect FILE [--json | --csv]`.
+Runner add_inspect_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools

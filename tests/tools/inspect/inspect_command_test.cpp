@@ -1,9 +1,10 @@
+#include "tools/inspect/inspect_command.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "tool_test_support.h"
-#include "tools/inspect/inspect_command.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {

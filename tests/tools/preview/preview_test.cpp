@@ -1,5 +1,3 @@
-#include "tools/preview.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +10,10 @@
 #include "authoring/scenario/synthetic_route.h"
 #include "compiler/row_kinds.h"
 #include "model/track_cell.h"
-#include "tool_test_support.h"
 #include "tools/exit_status.h"
+#include "tools/preview/page.h"
+#include "tools/preview/preview_data.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {

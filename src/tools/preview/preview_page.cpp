@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/preview.h"
+#include "tools/preview/page.h"
 
 namespace scenario::tools {
 

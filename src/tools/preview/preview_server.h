@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/preview/preview_command.h"
+
 namespace scenario::tools {
 
 /// Connections open at once, event streams included. A browser opens six
@@ -90,5 +92,10 @@ class ConnectionLimits {
   std::vector<uint64_t> requests_;
   std::vector<uint64_t> streams_;
 };
+
+/// Serves the page on 127.0.0.1:port (port 0: one the system chooses, named
+/// in the "serving" line) until SIGINT or SIGTERM, compiling again
+/// whenever one of the texts changes on disk. Returns the exit status.
+int serve_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
 }  // namespace scenario::tools

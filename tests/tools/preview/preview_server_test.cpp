@@ -1,4 +1,4 @@
-#include "tools/preview_server.h"
+#include "tools/preview/preview_server.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "authoring/scenario/synthetic_route.h"
-#include "tool_test_support.h"
+#include "tools/tool_test_support.h"
 
 #if defined(__linux__)
 #include <arpa/inet.h>

@@ -1,10 +1,8 @@
-#include "tools/pack.h"
+#include "tools/pack/pack_command.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "authoring/check/check.h"
@@ -18,60 +16,18 @@
 #include "sources/crc32.h"
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
-#include "sources/text_writer.h"
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
-#include "tools/tool_files.h"
+#include "tools/pack/pack_files.h"
 #include "tools/tool_output.h"
 
 namespace scenario::tools {
 
 using authoring::check_texts;
 using authoring::CheckRequest;
-using authoring::kPackTextNames;
 using authoring::lint_text;
+
 namespace {
-
-std::optional<std::string> read_whole(const std::string& path) {
-  if (host_entry(path) != HostEntry::kFile) return std::nullopt;
-  std::ifstream in(host_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(s).str();
-}
-
-// Joined as text: a std::filesystem::path made from UTF-8 text on Windows
-// would read it in the ANSI code page.
-std::string joined(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (!path.empty() && path.back() != '/' && path.back() != host_path_separator()) {
-    path += host_path_separator();
-  }
-  return path += name;
-}
-
-std::string text_path(const std::string& dir, std::size_t k) {
-  return joined(dir, kPackTextNames[k]);
-}
-
-std::string all_text_names() {
-  std::string names;
-  for (const std::string_view n : kPackTextNames) {
-    if (!names.empty()) names += ", ";
-    names += n;
-  }
-  return names;
-}
-
-// The folder a path's file would go into: empty for the working folder, and
-// a file at the root keeps the root.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of(host_path_separator() == '/' ? "/" : "/\\");
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash == 0 ? 1 : slash);
-}
 
 // The builder that sits beside the running tool; a tool built for Windows
 // looks for the .exe first.
@@ -96,18 +52,6 @@ std::optional<std::string> default_template(std::ostream& err) {
   return std::nullopt;
 }
 
-bool looks_like_program(std::string_view bytes) {
-  return bytes.starts_with("MZ") || bytes.starts_with(
-                                        "\x7f"
-                                        "ELF");
-}
-
-// The mark must lie in the program part: a payload is the author's text
-// and proves nothing.
-bool is_builder(std::string_view bytes, const BuilderFile& file) {
-  return looks_like_program(bytes) && file.record_at != std::string_view::npos;
-}
-
 // A UTF-8 document reaches the player garbled, and check reads only the two
 // descriptions: check's encoding warnings, for the three others.
 void warn_about_encoding(const std::string& dir, const ScenarioTexts& texts, std::ostream& err) {
@@ -119,39 +63,6 @@ void warn_about_encoding(const std::string& dir, const ScenarioTexts& texts, std
       print_diagnostic(d, document, err);
     }
   }
-}
-
-// Writes the five texts into `dir` with CR LF ends, as unpack and example
-// do. Existing texts are replaced only with `force` (a read-only one too);
-// what no text may replace (a folder, a pipe, a device) is refused before
-// any is written. Returns 0 or 73.
-int write_texts(const std::string& dir, const ScenarioTexts& texts, bool force, std::ostream& out,
-                std::ostream& err) {
-  if (!create_directory(dir, err)) return kExitCannotCreate;
-  std::vector<std::string> paths;
-  for (std::size_t k = 0; k < kTextCount; ++k) paths.push_back(text_path(dir, k));
-  if (!tool_outputs_writable(paths, force, err)) return kExitCannotCreate;
-  if (!force) {
-    for (const std::string& path : paths) {
-      if (host_entry(path) != HostEntry::kNone) {
-        err << "scenario_tool: '" << path
-            << "' exists; choose another folder or add --force to replace it\n";
-        return kExitCannotCreate;
-      }
-    }
-  }
-  for (std::size_t k = 0; k < kTextCount; ++k) {
-    if (!write_tool_output(paths[k], crlf_text(texts.texts[k]), force, err)) {
-      return kExitCannotCreate;
-    }
-  }
-  for (const std::string& path : paths) out << "wrote " << path << "\n";
-  return 0;
-}
-
-std::string pack_command(const std::string& dir, const ScenarioTexts& texts) {
-  return "scenario_tool pack " + dir + " --scenario " + texts.scenario_name + " --train " +
-         texts.train_code + " -o BUILDER";
 }
 
 }  // namespace
@@ -283,55 +194,8 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int run_unpack(const std::string& builder_path, const std::string& dir, bool force,
-               std::ostream& out, std::ostream& err) {
-  std::optional<std::string> builder = read_whole(builder_path);
-  if (!builder) {
-    err << "scenario_tool: cannot read '" << builder_path << "'\n";
-    return kExitNoInput;
-  }
-  const BuilderFile file = read_builder_file(*builder);
-  const PayloadRead& read = file.payload;
-  if (read.status == PayloadStatus::kNone) {
-    if (!is_builder(*builder, file)) {
-      err << "scenario_tool: '" << builder_path << "' is not a scenario builder\n";
-    } else {
-      err << "scenario_tool: '" << builder_path
-          << "' carries no packed scenario: it builds the scenario compiled into it. "
-             "`scenario_tool example DIR` writes the carried LORVENA texts.\n";
-    }
-    return kExitBadData;
-  }
-  if (read.status != PayloadStatus::kValid) {
-    err << "scenario_tool: '" << builder_path << "': Scenario data damaged: " << read.reason
-        << "\n";
-    return kExitBadData;
-  }
-  if (const int status = write_texts(dir, read.texts, force, out, err)) return status;
-  out << "scenario " << read.texts.scenario_name << ", train " << read.texts.train_code
-      << "; pack again with: " << pack_command(dir, read.texts) << "\n";
-  return 0;
-}
-
-int run_example(const std::string& dir, const ScenarioData& carried, bool force, std::ostream& out,
-                std::ostream& err) {
-  ScenarioTexts texts;
-  texts.scenario_name = carried.scenario_name;
-  texts.train_code = carried.train_code;
-  const std::span<const std::string_view> tables[kTextCount] = {
-      carried.line_description, carried.train_description, carried.notes, carried.slowdown_order,
-      carried.timetable_sheet};
-  for (std::size_t k = 0; k < kTextCount; ++k) texts.texts[k] = text_file_bytes(tables[k]);
-  if (const int status = write_texts(dir, texts, force, out, err)) return status;
-  out << "scenario " << texts.scenario_name << ", train " << texts.train_code
-      << "; check with: scenario_tool check " << text_path(dir, 0) << " " << text_path(dir, 1)
-      << " --scenario " << texts.scenario_name << " --train " << texts.train_code
-      << "; pack with: " << pack_command(dir, texts) << "\n";
-  return 0;
-}
-
-void add_pack_command(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
-  auto req = std::make_shared<PackRequest>();
+Runner add_pack_command(CLI::App& app, const ToolContext& context) {
+  const auto req = std::make_shared<PackRequest>();
   CLI::App* cmd = app.add_subcommand(
       "pack", "Make a builder that carries the scenario in DIR (" + all_text_names() + ")");
   cmd->add_option("DIR", req->dir, "Folder with the five texts")->required();
@@ -343,36 +207,7 @@ void add_pack_command(CLI::App& app, int& status, std::ostream& out, std::ostrea
                   "gives a Windows builder)");
   cmd->add_flag("--force", req->force,
                 "Pack even when check finds an error, and replace a read-only output");
-  cmd->callback([req, &status, &out, &err] { status = run_pack(*req, out, err); });
-}
-
-void add_unpack_command(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
-  auto builder = std::make_shared<std::string>();
-  auto dir = std::make_shared<std::string>();
-  auto force = std::make_shared<bool>(false);
-  CLI::App* cmd =
-      app.add_subcommand("unpack", "Write the five texts a packed builder carries into DIR (" +
-                                       all_text_names() + ")");
-  cmd->add_option("BUILDER", *builder, "Packed builder")->required();
-  cmd->add_option("DIR", *dir, "Folder for the texts")->required();
-  cmd->add_flag("--force", *force, "Replace texts already in DIR, read-only ones too");
-  cmd->callback([builder, dir, force, &status, &out, &err] {
-    status = run_unpack(*builder, *dir, *force, out, err);
-  });
-}
-
-void add_example_command(CLI::App& app, int& status, std::ostream& out, std::ostream& err,
-                         const ScenarioData& carried) {
-  auto dir = std::make_shared<std::string>();
-  auto force = std::make_shared<bool>(false);
-  CLI::App* cmd = app.add_subcommand(
-      "example", "Write the carried scenario's five texts into DIR as pack takes them (" +
-                     all_text_names() + "), as a starting point");
-  cmd->add_option("DIR", *dir, "Folder for the texts")->required();
-  cmd->add_flag("--force", *force, "Replace texts already in DIR, read-only ones too");
-  cmd->callback([dir, force, &carried, &status, &out, &err] {
-    status = run_example(*dir, carried, *force, out, err);
-  });
+  return [req, context] { return run_pack(*req, context.out, context.err); };
 }
 
 }  // namespace scenario::tools

@@ -11,7 +11,7 @@
 #include "platform/host_path.h"
 #include "scenario_version.h"
 #include "sources/text_writer.h"
-#include "tool_test_support.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {

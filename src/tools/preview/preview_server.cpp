@@ -2,7 +2,7 @@
 // the texts, compiling), so that no state is shared between threads and a
 // signal ends it all by stopping one io_context.
 
-#include "tools/preview_server.h"
+#include "tools/preview/preview_server.h"
 
 // clang-format off
 // First: Boost 1.74's Asio uses std::exchange without including <utility>.
@@ -21,7 +21,8 @@
 
 #include "platform/host_path.h"
 #include "tools/exit_status.h"
-#include "tools/preview.h"
+#include "tools/preview/page.h"
+#include "tools/preview/preview_data.h"
 #include "tools/tool_files.h"
 
 namespace scenario::tools {

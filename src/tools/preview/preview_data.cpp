@@ -1,10 +1,8 @@
-#include "tools/preview.h"
+#include "tools/preview/preview_data.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -22,13 +20,7 @@
 #include "model/cell_geometry.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
-#include "platform/file_system.h"
 #include "platform/memory_file_system.h"
-#include "tools/exit_status.h"
-#include "tools/route_drawing.h"
-#include "tools/source_excerpt.h"
-#include "tools/tool_files.h"
-#include "tools/tool_output.h"
 
 namespace scenario::tools {
 
@@ -541,143 +533,6 @@ std::string unreadable_data_json(const std::string& last_good, const std::string
   data["diagnostics"] = Json::array();
   data["readError"] = why;
   return data.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string preview_page(const std::string& data_json, bool live) {
-  // The data sits in a script element of its own type, which the parser reads
-  // as raw text: "</script" ends it wherever it stands, and "<!--" followed
-  // by "<script" hides the real end, so that the page's own script turns into
-  // data. No '<' may reach the element, whatever a text or a file name holds;
-  // '>' and '&' go the same way, so that no markup of any kind is left in it.
-  // In JSON the three occur only inside strings, where \uXXXX may stand for
-  // any character: the data parses to the same values.
-  std::string safe;
-  safe.reserve(data_json.size() + data_json.size() / 16);
-  for (const char ch : data_json) {
-    switch (ch) {
-      case '<':
-        safe += "\\u003c";
-        break;
-      case '>':
-        safe += "\\u003e";
-        break;
-      case '&':
-        safe += "\\u0026";
-        break;
-      default:
-        safe += ch;
-    }
-  }
-  std::string page;
-  page.reserve(safe.size() + 100000);
-  page += kPreviewHtmlHead;
-  page += "<style>\n";
-  page += kPreviewCss;
-  page += "</style>\n</head>\n";
-  page += kPreviewHtmlBody;
-  page += "<script id=\"route-data\" type=\"application/json\">";
-  page += safe;
-  page += "</script>\n<script>\nconst LIVE = ";
-  page += live ? "true" : "false";
-  page += ";\n";
-  page += preview_script();
-  page += "</script>\n</body>\n</html>\n";
-  return page;
-}
-
-void add_preview_command(CLI::App& app, PreviewCommand& command) {
-  PreviewRequest& r = command.req;
-  command.cmd = app.add_subcommand(
-      "preview", "Write an interactive HTML page of a line and a train description");
-  command.cmd->add_option("LINE_TEXT", r.line_text_path, "Line description text")->required();
-  command.cmd->add_option("TRAIN_TEXT", r.train_text_path, "Train description text")->required();
-  CLI::Option* output =
-      command.cmd->add_option("-o,--output", r.output, "HTML file to write; - for standard output");
-  CLI::Option* serve = command.cmd->add_flag(
-      "--serve", r.serve, "Serve the page on 127.0.0.1 and update it on every save");
-  command.cmd->add_option("--port", r.port, "Port for --serve; 0 lets the system choose one")
-      ->capture_default_str()
-      ->check(CLI::Range(0, 65535));
-  command.cmd->add_option("--scenario", r.scenario_name,
-                          "Scenario name (default: line text's name)");
-  command.cmd->add_option("--train", r.train_code, "Train code (default: train text's name)");
-  CLI::Option* force =
-      command.cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
-  output->excludes(serve);
-  force->excludes(serve);
-}
-
-namespace {
-
-// A name from a text's file name: the stem, without separators.
-// Taken apart as UTF-8 text: the host's path type would read the name in
-// the ANSI code page on Windows.
-std::string name_from(const std::string& path, const char* fallback) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos && dot != 0) stem.erase(dot);
-  stem.erase(std::remove(stem.begin(), stem.end(), '\0'), stem.end());
-  return stem.empty() ? fallback : stem;
-}
-
-}  // namespace
-
-int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& err) {
-  PreviewRequest req = given;
-  // The builder's own names, <scenario>_linea.txt and <scenario>_<train>-.txt,
-  // give the scenario and the train back; any other name is taken whole.
-  if (req.scenario_name.empty()) {
-    req.scenario_name = name_from(req.line_text_path, "route");
-    const std::string_view tail = "_linea";
-    if (req.scenario_name.size() > tail.size() && req.scenario_name.ends_with(tail)) {
-      req.scenario_name.resize(req.scenario_name.size() - tail.size());
-    }
-  }
-  if (req.train_code.empty()) {
-    req.train_code = name_from(req.train_text_path, "train");
-    const std::string head = req.scenario_name + "_";
-    std::string& t = req.train_code;
-    if (t.size() > head.size() + 1 && t.starts_with(head) && t.back() == '-') {
-      t = t.substr(head.size(), t.size() - head.size() - 1);
-    }
-  }
-  for (const std::string* name : {&req.scenario_name, &req.train_code}) {
-    if (name->find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
-      err << "scenario_tool: --scenario and --train must be plain names, without '/' or '\\'\n";
-      return kExitUsage;
-    }
-  }
-  if (req.serve) return serve_preview(req, out, err);
-  if (req.output.empty()) {
-    err << "scenario_tool: preview needs -o FILE, or --serve\n";
-    return kExitUsage;
-  }
-  std::string line_text, train_text;
-  if (const int status = read_description("line description", req.line_text_path, &line_text, err);
-      status != 0) {
-    return status;
-  }
-  if (const int status =
-          read_description("train description", req.train_text_path, &train_text, err);
-      status != 0) {
-    return status;
-  }
-  std::string page;
-  try {
-    page = preview_page(preview_data_json(line_text, train_text, req), false);
-  } catch (const FileError& e) {
-    err << "scenario_tool: " << e.what() << "\n";
-    return kExitSoftware;
-  }
-  // "-o -": the page alone on standard output, for a pipe.
-  if (req.output == "-") {
-    out << page;
-    return out ? 0 : kExitCannotCreate;
-  }
-  if (!write_tool_output(req.output, page, req.force, err)) return kExitCannotCreate;
-  out << "wrote " << req.output << " (" << page.size() / 1024 << " KiB)\n";
-  return 0;
 }
 
 }  // namespace scenario::tools

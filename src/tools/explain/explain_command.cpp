@@ -1,8 +1,9 @@
-#include "tools/explain.h"
+#include "tools/explain/explain_command.h"
 
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <memory>
 
 #include "authoring/reference/format_reference.h"
 #include "tools/exit_status.h"
@@ -15,22 +16,6 @@ using authoring::format_reference_markdown;
 using authoring::header_line_zone;
 using authoring::key_word_list;
 using authoring::row_kind_text;
-
-bool ExplainCommand::chosen() const { return command != nullptr && command->parsed(); }
-
-int ExplainCommand::run(std::ostream& out, std::ostream& err) const {
-  return run_explain(key, markdown, out, err);
-}
-
-void add_explain_command(CLI::App& app, ExplainCommand* explain) {
-  explain->command = app.add_subcommand(
-      "explain", "Explain a row of the description texts: its values, units, ranges, example");
-  explain->command->add_option("KEY", explain->key,
-                               "Key word, as in the texts (\"stazione\", \"lunghezza percorso\", "
-                               "\"curvas4\"); none lists them all");
-  explain->command->add_flag("--markdown", explain->markdown,
-                             "Print the whole reference as Markdown (docs/description-format.md)");
-}
 
 int run_explain(const std::string& key, bool markdown, std::ostream& out, std::ostream& err) {
   if (markdown) {
@@ -75,6 +60,22 @@ int run_explain(const std::string& key, bool markdown, std::ostream& out, std::o
   }
   err << "\nscenario_tool explain lists every key word.\n";
   return kExitUsage;
+}
+
+Runner add_explain_command(CLI::App& app, const ToolContext& context) {
+  struct Options {
+    std::string key;
+    bool markdown = false;
+  };
+  const auto o = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "explain", "Explain a row of the description texts: its values, units, ranges, example");
+  cmd->add_option("KEY", o->key,
+                  "Key word, as in the texts (\"stazione\", \"lunghezza percorso\", "
+                  "\"curvas4\"); none lists them all");
+  cmd->add_flag("--markdown", o->markdown,
+                "Print the whole reference as Markdown (docs/description-format.md)");
+  return [o, context] { return run_explain(o->key, o->markdown, context.out, context.err); };
 }
 
 }  // namespace scenario::tools

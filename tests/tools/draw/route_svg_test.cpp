@@ -1,4 +1,4 @@
-#include "tools/route_drawing.h"
+#include "tools/draw/route_svg.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "authoring/text/clock_text.h"
-#include "tool_test_support.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pack.h"
+#include "tools/pack/pack_command.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -18,7 +18,7 @@
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
-#include "tool_test_support.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {
@@ -35,8 +35,7 @@ namespace fs = std::filesystem;
 
 // A short scenario written by hand for these tests: 12 km, two stations,
 // notes with an accented letter, a timetable with tabs. LF line ends.
-const fs::path kColleverde =
-    fs::path(__FILE__).parent_path().parent_path() / "data/pack/colleverde";
+const fs::path kColleverde = fs::path(SCENARIO_SOURCE_DIR) / "tests/data/pack/colleverde";
 
 const char* builder_or_null() {
   const char* b = std::getenv("SCENARIO_BUILDER");
