@@ -13,6 +13,7 @@
 
 #include "compiler/check_mode.h"
 #include "model/cell_geometry.h"
+#include "model/track_cell.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/file_system.h"
@@ -22,6 +23,7 @@
 #include "tools/compiled_files.h"
 #include "tools/inspect.h"
 #include "tools/route_drawing.h"
+#include "tools/route_palette.h"
 #include "tools/source_excerpt.h"
 #include "tools/text_encoding.h"
 #include "tools/tool_output.h"
@@ -52,10 +54,11 @@ char file_letter(SourceOrigin::File f) {
 
 double rounded(double v) { return std::round(v * 10.0) / 10.0; }
 
+// A cell's fields in cell_fields() order, which the page's data names.
 Json cell_json(const TrackCell& c) {
-  return Json::array({c.kind, c.value1, c.value2, c.value3, c.value4, c.signal_time,
-                      c.approach_code, c.montagna_type, c.speed_code, c.gradient_code,
-                      c.adhesion_code});
+  Json out = Json::array();
+  for (const CellField& f : cell_fields()) out.push_back(f.value(c));
+  return out;
 }
 
 Json runs_json(const std::vector<TrackCell>& cells, int64_t last_cell,
@@ -132,6 +135,27 @@ Json kinds_json() {
                    {"names", names},
                    {"units", units}});
   }
+  return out;
+}
+
+// The tool's own tables that the page needs, so that the script copies none.
+Json cell_kinds_json() {
+  Json out = Json::array();
+  for (const CellKindInfo& k : cell_kinds()) {
+    out.push_back({{"code", k.code}, {"key", std::string(k.key)}, {"name", std::string(k.name)}});
+  }
+  return out;
+}
+
+Json cell_fields_json() {
+  Json out = Json::array();
+  for (const CellField& f : cell_fields()) out.push_back(std::string(f.name));
+  return out;
+}
+
+Json colours_json() {
+  Json out = Json::object();
+  for (const RouteColour& c : kRouteColours) out[std::string(c.key)] = std::string(c.rgb);
   return out;
 }
 
@@ -330,6 +354,9 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   data["files"] = compact({{"L", req.line_text_path}, {"T", req.train_text_path}});
   data["cellM"] = compact(kCellLengthM);
   data["kinds"] = compact(kinds_json());
+  data["cellKinds"] = compact(cell_kinds_json());
+  data["cellFields"] = compact(cell_fields_json());
+  data["colours"] = compact(colours_json());
   const auto id = [](RowId r) { return static_cast<int>(r); };
   data["rowKinds"] = compact({{"signals", {id(RowId::kSignal)}},
                               {"boards", {id(RowId::kSpeedBoards)}},
@@ -521,48 +548,6 @@ std::string unreadable_data_json(const std::string& last_good, const std::string
   data["diagnostics"] = Json::array();
   data["readError"] = why;
   return data.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string preview_page(const std::string& data_json, bool live) {
-  // The data sits in a script element of its own type, which the parser reads
-  // as raw text: "</script" ends it wherever it stands, and "<!--" followed
-  // by "<script" hides the real end, so that the page's own script turns into
-  // data. No '<' may reach the element, whatever a text or a file name holds;
-  // '>' and '&' go the same way, so that no markup of any kind is left in it.
-  // In JSON the three occur only inside strings, where \uXXXX may stand for
-  // any character: the data parses to the same values.
-  std::string safe;
-  safe.reserve(data_json.size() + data_json.size() / 16);
-  for (const char ch : data_json) {
-    switch (ch) {
-      case '<':
-        safe += "\\u003c";
-        break;
-      case '>':
-        safe += "\\u003e";
-        break;
-      case '&':
-        safe += "\\u0026";
-        break;
-      default:
-        safe += ch;
-    }
-  }
-  std::string page;
-  page.reserve(safe.size() + 100000);
-  page += kPreviewHtmlHead;
-  page += "<style>\n";
-  page += kPreviewCss;
-  page += "</style>\n</head>\n";
-  page += kPreviewHtmlBody;
-  page += "<script id=\"route-data\" type=\"application/json\">";
-  page += safe;
-  page += "</script>\n<script>\nconst LIVE = ";
-  page += live ? "true" : "false";
-  page += ";\n";
-  page += preview_script();
-  page += "</script>\n</body>\n</html>\n";
-  return page;
 }
 
 void add_preview_command(CLI::App& app, PreviewCommand& command) {

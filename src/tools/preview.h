@@ -51,15 +51,10 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
 std::string unreadable_data_json(const std::string& last_good, const std::string& why,
                                  const PreviewRequest& req);
 
-/// The self-contained page around `data_json`. `live`: the page follows the
-/// server's event stream.
+/// The self-contained page around `data_json`: preview_page/preview.html
+/// with the style, the script and the data in place of its markers. `live`:
+/// the page follows the server's event stream.
 std::string preview_page(const std::string& data_json, bool live);
-
-/// The page's own script, style and markup, kept apart from the data.
-extern const char* const kPreviewHtmlHead;
-extern const char* const kPreviewCss;
-extern const char* const kPreviewHtmlBody;
-const std::string& preview_script();
 
 /// Serves the page on 127.0.0.1:port (port 0: one the system chooses, named
 /// in the "serving" line) until SIGINT or SIGTERM, compiling again
