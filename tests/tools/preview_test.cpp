@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,8 +12,11 @@
 
 #include "compiler/row_kinds.h"
 #include "model/track_cell.h"
+#include "output/compile_stage.h"
+#include "output/file_naming.h"
 #include "tool_test_support.h"
 #include "tools/check.h"
+#include "tools/compiled_files.h"
 #include "tools/inspect.h"
 #include "tools/route_palette.h"
 #include "tools/synthetic_route.h"
@@ -249,8 +253,15 @@ TEST(Preview, UnreadableTextKeepsTheLastCompile) {
   PreviewRequest req;
   req.scenario_name = "LORVENA";
   req.train_code = "KQ3390";
-  const std::string good = preview_data_json(read_file(c.line), read_file(c.train), req);
-  const Json kept = Json::parse(unreadable_data_json(good, "cannot read T-.txt", req));
+  // The live server's data: its version last, once, the next one's in the
+  // data that keeps this.
+  const std::string good =
+      preview_data_json(read_file(c.line), read_file(c.train), req, nullptr, 7);
+  EXPECT_TRUE(good.ends_with(",\"version\":7}")) << good.substr(good.size() - 40);
+  const std::string kept_text = unreadable_data_json(good, "cannot read T-.txt", req, 8);
+  EXPECT_TRUE(kept_text.ends_with(",\"version\":8}")) << kept_text.substr(kept_text.size() - 40);
+  EXPECT_EQ(kept_text.find("\"version\":7"), std::string::npos);
+  const Json kept = Json::parse(kept_text);
   const Json before = Json::parse(good);
   EXPECT_EQ(kept["readError"], "cannot read T-.txt");
   EXPECT_TRUE(kept["diagnostics"].empty());
@@ -322,6 +333,60 @@ TEST(Preview, NoTextCanEndOrReopenTheDataElement) {
         return o[2] == kTextBoard && o[3] == board;
       })) << objects.dump();
     }
+  }
+}
+
+// The page's plan is drawn from the compile's own model, not read back from
+// the plan file: each point it keeps is the file's point at that metre.
+TEST(Preview, PlanIsTheFilesPointsAtTheirMetres) {
+  Carried c;
+  const auto r = run({"compile", c.line, c.train, "--scenario", "LORVENA", "--train", "KQ3390",
+                      "--out", c.dir / "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  PlanFile file;
+  std::string why;
+  ASSERT_TRUE(parse_line_plan(
+      read_file(scenario_files(c.dir / "out", '/', "LORVENA", "KQ3390").line_plan), &file, &why))
+      << why;
+  PreviewRequest req;
+  req.scenario_name = "LORVENA";
+  req.train_code = "KQ3390";
+  const Json d = Json::parse(preview_data_json(read_file(c.line), read_file(c.train), req));
+  const auto tenths = [](double v) { return std::round(v * 10) / 10; };
+  for (const Json& level : d["plan"]["levels"]) {
+    SCOPED_TRACE(level["stride"].dump());
+    const Json &m = level["m"], &x = level["x"], &y = level["y"];
+    for (size_t i = 0; i < m.size(); ++i) {
+      const size_t metre = m[i].get<size_t>();
+      ASSERT_LT(metre, file.x.size());
+      ASSERT_NE(file.x[metre].tag, PlanValue::Tag::kEmpty) << metre;
+      ASSERT_EQ(x[i].get<double>(), tenths(file.x[metre].as_real())) << metre;
+      ASSERT_EQ(y[i].get<double>(), tenths(file.y[metre].as_real())) << metre;
+    }
+  }
+}
+
+// A workspace kept from one compile to the next, as the live server keeps
+// it, gives the data a fresh compile gives, whatever came before.
+TEST(Preview, AKeptWorkspaceGivesTheDataOfAFreshOne) {
+  Carried c;
+  const std::string line = read_file(c.line), train = read_file(c.train);
+  // A value the builder cannot read: a code, and check's second compile.
+  const std::string broken = with(train, "sabbia,    300", "sabbia,    300.5");
+  const SyntheticRoute small = synthetic_route(kSyntheticMinLengthM);
+  PreviewRequest req;
+  req.scenario_name = "LORVENA";
+  req.train_code = "KQ3390";
+  CompileWorkspace ws;
+  const std::pair<std::string, std::string> texts[] = {
+      {small.line_description, small.train_description},
+      {line, train},
+      {line, broken},
+      {"", ""},
+      {line, train}};
+  for (const auto& [l, t] : texts) {
+    SCOPED_TRACE(l.substr(0, 40) + " / " + t.substr(0, 40));
+    EXPECT_TRUE(preview_data_json(l, t, req, &ws) == preview_data_json(l, t, req));
   }
 }
 
