@@ -57,6 +57,23 @@ endif()
 
 file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/*.cpp)
 list(REMOVE_ITEM TOOLS_SOURCES ${PROJECT_SOURCE_DIR}/src/tools/scenario_tool_main.cpp)
+
+# The preview page's markup, style and script are files of their own, carried
+# in the tool as byte arrays made by a CMake script (a cross build runs no
+# program of its own while it builds).
+set(SCENARIO_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/tools/preview_page)
+foreach(part html css js)
+  set(generated ${PROJECT_BINARY_DIR}/generated/preview_page_${part}.cpp)
+  add_custom_command(OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${SCENARIO_PAGE_DIR}/preview.${part} -DOUTPUT=${generated}
+      -DFUNCTION=preview_page_${part} -DHEADER=tools/preview_page/page_files.h
+      -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${SCENARIO_PAGE_DIR}/preview.${part} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Embedding preview.${part}"
+    VERBATIM)
+  list(APPEND TOOLS_SOURCES ${generated})
+endforeach()
+
 add_library(scenario_tools STATIC ${TOOLS_SOURCES})
 target_link_libraries(scenario_tools PUBLIC scenario_core PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json scenario_warnings)
 # Header-only, so that the tools need no fmt library when cross-built for Windows.
@@ -96,5 +113,11 @@ if(SCENARIO_TESTS)
     include(GoogleTest)
     gtest_discover_tests(scenario_tool_tests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "SCENARIO_BUILDER=$<TARGET_FILE:scenario_builder>")
+    # The page's script parses: a syntax error shows here, not only when a
+    # browser loads the page.
+    add_test(NAME preview_script_syntax
+      COMMAND ${CMAKE_COMMAND} -DSCRIPT=${SCENARIO_PAGE_DIR}/preview.js
+        -P ${PROJECT_SOURCE_DIR}/cmake/check_script_syntax.cmake)
+    set_tests_properties(preview_script_syntax PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
   endif()
 endif()

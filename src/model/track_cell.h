@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +26,20 @@ enum CellKind : uint8_t {
   kTextBoard = 14,
 };
 
-/// What a cell of `kind` holds, in words ("signal", "speed indicator
-/// board"); "" for a code no writer sets.
+/// A kind of cell: its code, its key for programs (the enumerator's name in
+/// snake case: "speed_board") and what a cell of it holds, in words
+/// ("speed indicator board").
+struct CellKindInfo {
+  uint8_t code;
+  std::string_view key;
+  std::string_view name;
+};
+
+/// Every kind in code order, kEmpty first: the one table of their keys and
+/// names, which the tools show and the preview page receives.
+std::span<const CellKindInfo> cell_kinds();
+
+/// The name of `kind` in cell_kinds(); "" for a code no writer sets.
 std::string_view cell_kind_name(uint8_t kind);
 
 /// One kCellLengthM stretch of route. Field order and widths are those of the cell
@@ -46,6 +59,16 @@ struct TrackCell {
 
   bool operator==(const TrackCell&) const = default;
 };
+
+/// A field of a cell by its name, and its value.
+struct CellField {
+  std::string_view name;
+  int (*value)(const TrackCell&);
+};
+
+/// The fields of TrackCell in its order (that of the cell grid file): the
+/// names and order in which the preview page lists a cell.
+std::span<const CellField> cell_fields();
 
 /// The cell grid: cells 0 .. grid_last_index, one per cell length of route
 /// plus a margin of kGridMarginM. It does not exist before a route length has been read.

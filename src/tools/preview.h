@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 namespace CLI {
 class App;
+}
+
+namespace scenario {
+struct CompileWorkspace;
 }
 
 namespace scenario::tools {
@@ -41,25 +46,25 @@ int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err)
 /// objects and profiles, station table, the plan at several resolutions)
 /// and the rows as written, all from one compile of the two texts, and
 /// check_texts' diagnostics, errors and warnings. The paths only name the
-/// texts in the page.
+/// texts in the page. The compiles run in `workspace` when given (a caller
+/// that compiles on every save keeps one). `version`, the live page's
+/// counter, is the last member.
 std::string preview_data_json(const std::string& line_text, const std::string& train_text,
-                              const PreviewRequest& req);
+                              const PreviewRequest& req, CompileWorkspace* workspace = nullptr,
+                              std::optional<uint64_t> version = std::nullopt);
 
 /// The live page's data while a text cannot be read: `last_good` (the data
-/// of the last texts that could be read; empty before any) with `why` as
-/// its read error and no diagnostics, so that the page lists only that.
+/// of the last texts that could be read, its version dropped; empty before
+/// any) with `why` as its read error and no diagnostics, so that the page
+/// lists only that; `version` last, as in preview_data_json.
 std::string unreadable_data_json(const std::string& last_good, const std::string& why,
-                                 const PreviewRequest& req);
+                                 const PreviewRequest& req,
+                                 std::optional<uint64_t> version = std::nullopt);
 
-/// The self-contained page around `data_json`. `live`: the page follows the
-/// server's event stream.
+/// The self-contained page around `data_json`: preview_page/preview.html
+/// with the style, the script and the data in place of its markers. `live`:
+/// the page follows the server's event stream.
 std::string preview_page(const std::string& data_json, bool live);
-
-/// The page's own script, style and markup, kept apart from the data.
-extern const char* const kPreviewHtmlHead;
-extern const char* const kPreviewCss;
-extern const char* const kPreviewHtmlBody;
-const std::string& preview_script();
 
 /// Serves the page on 127.0.0.1:port (port 0: one the system chooses, named
 /// in the "serving" line) until SIGINT or SIGTERM, compiling again

@@ -2,13 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "model/build_state.h"
 #include "model/cell_writers.h"
 
 namespace scenario {
 namespace {
+
+// Every kind a writer sets has one entry, in code order, under a key of its
+// own; other codes have no name.
+TEST(CellKinds, OneEntryPerKindInCodeOrder) {
+  const CellKind kinds[] = {kEmpty,           kSignal,         kSlowDownEnd,       kSlowDownStart,
+                            kSlowDownWarning, kBeforeWarning,  kSpeedBoard,        kStationStop,
+                            kMontagnaMarker,  kPointWithSpeed, kPointWithoutSpeed, kTextBoard};
+  ASSERT_EQ(cell_kinds().size(), std::size(kinds));
+  std::set<std::string_view> keys;
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cell_kinds()[i].code, kinds[i]);
+    EXPECT_TRUE(keys.insert(cell_kinds()[i].key).second) << cell_kinds()[i].key;
+    EXPECT_EQ(cell_kind_name(kinds[i]), cell_kinds()[i].name);
+  }
+  // The point that carries no speed is the one of kind 13.
+  EXPECT_EQ(cell_kind_name(kPointWithSpeed), "abbattimento point");
+  EXPECT_EQ(cell_kind_name(kPointWithoutSpeed), "abbattimento point without speed");
+  for (const int unused : {7, 8, 9, 15, 255}) EXPECT_EQ(cell_kind_name(unused), "") << unused;
+}
+
+// The fields by name, each reading its own member, in the file's order.
+TEST(CellFields, NameAndReadEachMemberInFileOrder) {
+  const TrackCell c{1, 2, 3, 4, -5, 6, 7, 8, 9, 10, 11};
+  const std::string_view names[] = {"kind",       "value1",        "value2",        "value3",
+                                    "value4",     "signal_time",   "approach_code", "montagna_type",
+                                    "speed_code", "gradient_code", "adhesion_code"};
+  ASSERT_EQ(cell_fields().size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(cell_fields()[i].name, names[i]);
+    EXPECT_EQ(cell_fields()[i].value(c), i == 4 ? -5 : static_cast<int>(i) + 1);
+  }
+}
 
 TEST(CellGrid, CreationAddsTheMarginAndRoundsTheLastIndexToEven) {
   struct Row {
