@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -599,10 +598,7 @@ TEST(Check, AgreesWithCompileOnTheFuzzCorpus) {
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string seed = bytes.str();
+    const std::string seed = testing::read_file(entry.path());
     if (seed.empty()) continue;
     // Flag byte, line text, a line "=====", train text.
     const std::string body = seed.substr(1);
