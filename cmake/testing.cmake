@@ -32,3 +32,30 @@ function(scenario_test_suite name)
       PROPERTIES ENVIRONMENT "SCENARIO_BUILDER=$<TARGET_FILE:scenario_builder>")
   endif()
 endfunction()
+
+# scenario_program_test(NAME TARGET target [ARGS arg...] [FROM_COPY] STATUS n
+#                       [STDOUT text] [STDERR_LINE text] [FORBID glob...])
+# Runs a program of this build (under the emulator when cross-built) and
+# checks its exit status, its whole standard output (one line), a line of
+# its standard error, and that no file matching FORBID is left beside it.
+# FROM_COPY runs a copy in a folder of its own under the build tree: a
+# builder writes beside itself, and the build tree keeps only what the build
+# made there.
+function(scenario_program_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "FROM_COPY" "TARGET;STATUS;STDOUT;STDERR_LINE"
+    "ARGS;FORBID")
+  # A list argument would be split by add_test at its ';': commas instead.
+  string(REPLACE ";" "," args "${arg_ARGS}")
+  string(REPLACE ";" "," forbid "${arg_FORBID}")
+  set(command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${arg_TARGET}> -DSTATUS=${arg_STATUS}
+    "-DARGS=${args}" "-DFORBID=${forbid}" "-DSTDOUT=${arg_STDOUT}"
+    "-DSTDERR_LINE=${arg_STDERR_LINE}")
+  if(CMAKE_CROSSCOMPILING)
+    string(REPLACE ";" "," emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    list(APPEND command "-DEMULATOR=${emulator}")
+  endif()
+  if(arg_FROM_COPY)
+    list(APPEND command -DRUN_DIR=${PROJECT_BINARY_DIR}/test-runs/${name})
+  endif()
+  add_test(NAME ${name} COMMAND ${command} -P ${PROJECT_SOURCE_DIR}/cmake/run_program_case.cmake)
+endfunction()

@@ -86,4 +86,8 @@ if(SCENARIO_TESTS)
   # The live preview server tests run the tool.
   add_dependencies(scenario_tool_tests scenario_tool)
 
+  # The program itself, main included, in each build: the Windows tool's
+  # version is the native one's as both are the project's.
+  scenario_program_test(tool_version TARGET scenario_tool ARGS --version STATUS 0
+    STDOUT "scenario_tool ${PROJECT_VERSION}")
 endif()
