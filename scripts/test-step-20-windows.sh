@@ -30,16 +30,13 @@ fail() {
 }
 
 # --- Builds ------------------------------------------------------------------
-# Every target of the tree: both programs, both unit suites and the
-# ZEROTEST builder (scenarios/board_at_zero/), which the package target
-# would build anyway.
+# Every target of the tree, which the package target would build anyway:
+# both programs, both unit suites, the ZEROTEST builder
+# (scenarios/board_at_zero/) and the builder that holds its window for the
+# screenshots (hold/).
 echo "-- cross build (build/mingw)"
 cmake -S . -B build/mingw "${cross[@]}" >/dev/null
 cmake --build build/mingw -j"$jobs"
-
-echo "-- cross build that holds its window for a screenshot (build/mingw-hold)"
-cmake -S . -B build/mingw-hold "${cross[@]}" -DSCENARIO_TESTS=OFF -DSCENARIO_TOOLS=OFF -DSCENARIO_HOLD_WINDOW_MS=4000 >/dev/null
-cmake --build build/mingw-hold -j"$jobs" --target scenario_builder
 
 # The reference files come from the native build; test-all.sh has normally
 # built it already, and then this only checks that it is up to date.
@@ -371,7 +368,7 @@ dismiss_boxes() {
 
 echo "-- screenshot of the waiting window"
 mkdir -p "$work/hold"
-cp build/mingw-hold/scenario_builder.exe "$work/hold/"
+cp build/mingw/hold/scenario_builder.exe "$work/hold/"
 (cd "$work/elsewhere" && exec timeout 120 wine "$work/hold/scenario_builder.exe") &
 hold_pid=$!
 wait_for_window LORVENA "$hold_pid" || fail "the waiting window did not appear"
@@ -461,7 +458,7 @@ pack_step() {
 
   echo "-- pack: the window is titled with the packed scenario's name"
   "$tool" pack "$texts" --scenario COLLEVERDE --train R2231 \
-    --template build/mingw-hold/scenario_builder.exe -o "$work/pack-hold/colleverde.exe" >/dev/null ||
+    --template build/mingw/hold/scenario_builder.exe -o "$work/pack-hold/colleverde.exe" >/dev/null ||
     fail "pack into the holding .exe failed"
   (cd "$work/elsewhere" && exec timeout 120 wine "$work/pack-hold/colleverde.exe") &
   local hold=$!
