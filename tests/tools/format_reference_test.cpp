@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "compiler/item_stream.h"
@@ -17,10 +16,7 @@ namespace {
 using testing::run;
 
 std::string read_source_file(const std::string& relative) {
-  std::ifstream in(std::string(SCENARIO_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing::read_file(std::string(SCENARIO_SOURCE_DIR) + "/" + relative);
 }
 
 TEST(FormatReference, CommittedDocumentIsTheGeneratedOne) {
