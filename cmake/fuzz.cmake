@@ -31,7 +31,8 @@ endforeach()
 
 # Everything else in this build links the instrumented library, so it needs
 # the sanitizer runtimes too.
-foreach(exe scenario_builder scenario_tests scenario_tool scenario_tool_tests)
+foreach(exe scenario_builder scenario_builder_board_at_zero scenario_tests scenario_tool
+    scenario_tool_tests)
   if(TARGET ${exe})
     target_compile_options(${exe} PRIVATE ${SCENARIO_FUZZ_INSTRUMENT})
     target_link_options(${exe} PRIVATE -fsanitize=fuzzer-no-link ${SCENARIO_FUZZ_SANITIZERS})

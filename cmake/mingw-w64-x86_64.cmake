@@ -13,8 +13,10 @@ set(CMAKE_C_COMPILER ${MINGW_CC})
 set(CMAKE_CXX_COMPILER ${MINGW_CXX})
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 # CMake cannot derive the binutils' prefix from a "-posix" compiler name; the
-# release's stripping needs the target's own strip.
+# release's stripping needs the target's own strip, and its test the
+# target's objdump.
 find_program(CMAKE_STRIP NAMES ${MINGW_TRIPLET}-strip REQUIRED)
+find_program(CMAKE_OBJDUMP NAMES ${MINGW_TRIPLET}-objdump REQUIRED)
 
 # GCC 12 at -O3 reports a false -Wrestrict overlap inside std::string when a
 # literal is prepended to a temporary string (GCC bug 105329); it stays a

@@ -67,6 +67,23 @@ target_link_libraries(scenario_authoring PUBLIC scenario_core
 # The front ends: the command table and one folder per command.
 file(GLOB_RECURSE TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/*.cpp)
 list(REMOVE_ITEM TOOLS_SOURCES ${PROJECT_SOURCE_DIR}/src/tools/scenario_tool_main.cpp)
+
+# The preview page's markup, style and script are files of their own, carried
+# in the tool as byte arrays made by a CMake script (a cross build runs no
+# program of its own while it builds).
+set(SCENARIO_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/tools/preview/page)
+foreach(part html css js)
+  set(generated ${PROJECT_BINARY_DIR}/generated/preview_page_${part}.cpp)
+  add_custom_command(OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${SCENARIO_PAGE_DIR}/preview.${part} -DOUTPUT=${generated}
+      -DFUNCTION=preview_page_${part} -DHEADER=tools/preview/page/page_files.h
+      -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${SCENARIO_PAGE_DIR}/preview.${part} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Embedding preview.${part}"
+    VERBATIM)
+  list(APPEND TOOLS_SOURCES ${generated})
+endforeach()
+
 add_library(scenario_tools STATIC ${TOOLS_SOURCES})
 target_link_libraries(scenario_tools PUBLIC scenario_authoring
   PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json fmt::fmt-header-only scenario_warnings)
@@ -86,25 +103,27 @@ target_link_libraries(scenario_tool PRIVATE scenario_tools scenario_data_${SCENA
 if(SCENARIO_TESTS)
   file(GLOB_RECURSE TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/authoring/*.cpp)
-  add_executable(scenario_tool_tests ${TOOLS_TEST_SOURCES})
-  target_include_directories(scenario_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(scenario_tool_tests PRIVATE
-    scenario_tools scenario_data_lorvena scenario_core nlohmann_json::nlohmann_json GTest::gtest_main
-    scenario_warnings)
+  scenario_test_suite(scenario_tool_tests SOURCES ${TOOLS_TEST_SOURCES}
+    LIBRARIES scenario_tools scenario_data_lorvena scenario_core nlohmann_json::nlohmann_json)
   # Rendered pictures go under the build tree: a test never writes into the sources.
   target_compile_definitions(scenario_tool_tests PRIVATE
     SCENARIO_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts"
     SCENARIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SCENARIO_TOOL_PATH="$<TARGET_FILE:scenario_tool>")
-  # The byte comparison with the builder's own output runs the builder; the
-  # live preview server tests run the tool.
-  add_dependencies(scenario_tool_tests scenario_builder scenario_tool)
-  if(CMAKE_CROSSCOMPILING)
-    # Run under Wine by the Windows step.
-    add_test(NAME scenario_tool_tests COMMAND scenario_tool_tests)
-  else()
-    include(GoogleTest)
-    gtest_discover_tests(scenario_tool_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "SCENARIO_BUILDER=$<TARGET_FILE:scenario_builder>")
+  # The live preview server tests run the tool.
+  add_dependencies(scenario_tool_tests scenario_tool)
+
+  # The program itself, main included, in each build: the Windows tool's
+  # version is the native one's as both are the project's.
+  scenario_program_test(tool_version TARGET scenario_tool ARGS --version STATUS 0
+    STDOUT "scenario_tool ${PROJECT_VERSION}")
+
+  if(NOT CMAKE_CROSSCOMPILING)
+    # The page's script parses: a syntax error shows here, not only when a
+    # browser loads the page.
+    add_test(NAME preview_script_syntax
+      COMMAND ${CMAKE_COMMAND} -DSCRIPT=${SCENARIO_PAGE_DIR}/preview.js
+        -P ${PROJECT_SOURCE_DIR}/cmake/check_script_syntax.cmake)
+    set_tests_properties(preview_script_syntax PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
   endif()
 endif()

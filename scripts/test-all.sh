@@ -12,6 +12,9 @@ echo "== formatting"
 scripts/check-format.sh
 
 scripts/ensure-deps.sh build tools bench
+# The unit tests parse the preview page's script with node (they skip that
+# without it); a node from another source than Debian is kept.
+command -v node >/dev/null || scripts/ensure-deps.sh node
 
 echo "== native build and unit tests"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The Windows programs: cross-built with MinGW-w64, run under Wine on a
-# virtual X display. Runs both unit suites, runs the builder from a working
-# directory other than its own, from a drive's root, from a folder named in
-# Greek and Chinese letters and from one nested past 260 characters, compares
-# what it writes with the native build's files byte for byte, runs
-# scenario_tool.exe in a non-Latin folder against the native tool (--version;
-# compile, check and check --format json of the carried texts and of a copy
-# with two problems; preview -o and preview --serve), packs COLLEVERDE with
-# the native tool and with scenario_tool.exe and runs both builders (and
-# damaged and cut copies, which must end with status 3), checks
-# that the ZEROTEST scenario stops with the reserved-slot error, makes the
-# release zip and leaves it and the screenshots in artifacts/.
+# virtual X display. What needs no display and no second build runs as
+# `ctest --test-dir build/mingw`: both unit suites under Wine,
+# scenario_tool.exe --version, and the release zip made and its contents
+# checked. This script keeps what CTest cannot do alone: runs the builder
+# from a working directory other than its own, from a drive's root, from a
+# folder named in Greek and Chinese letters and from one nested past 260
+# characters, and compares what it writes with the native build's files byte
+# for byte; runs scenario_tool.exe in a non-Latin folder against the native
+# tool (compile, check and check --format json of the carried texts and of a
+# copy with two problems; preview -o and preview --serve); packs COLLEVERDE
+# with the native tool and with scenario_tool.exe and runs both builders (and
+# damaged and cut copies, which must end with status 3); shows ZEROTEST's
+# message box; runs the released builder; and leaves the zip and the
+# screenshots in artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -27,21 +30,17 @@ fail() {
 }
 
 # --- Builds ------------------------------------------------------------------
+# Every target of the tree, which the package target would build anyway:
+# both programs, both unit suites, the ZEROTEST builder
+# (scenarios/board_at_zero/) and the builder that holds its window for the
+# screenshots (hold/).
 echo "-- cross build (build/mingw)"
 cmake -S . -B build/mingw "${cross[@]}" >/dev/null
-cmake --build build/mingw -j"$jobs" --target scenario_builder scenario_tests scenario_tool scenario_tool_tests
-
-echo "-- cross build that holds its window for a screenshot (build/mingw-hold)"
-cmake -S . -B build/mingw-hold "${cross[@]}" -DSCENARIO_TESTS=OFF -DSCENARIO_TOOLS=OFF -DSCENARIO_HOLD_WINDOW_MS=4000 >/dev/null
-cmake --build build/mingw-hold -j"$jobs" --target scenario_builder
-
-echo "-- cross build of ZEROTEST (build/mingw-board_at_zero)"
-cmake -S . -B build/mingw-board_at_zero "${cross[@]}" -DSCENARIO_TESTS=OFF -DSCENARIO_TOOLS=OFF -DSCENARIO=board_at_zero >/dev/null
-cmake --build build/mingw-board_at_zero -j"$jobs" --target scenario_builder
+cmake --build build/mingw -j"$jobs"
 
 # The reference files come from the native build; test-all.sh has normally
 # built it already, and then this only checks that it is up to date.
-echo "-- native builds for reference (build/native, build/native-board_at_zero)"
+echo "-- native build for reference (build/native)"
 if [[ ! -f build/native/CMakeCache.txt ]]; then
   # Configured as test-all.sh configures it, so that its later run finds the
   # same tree.
@@ -49,9 +48,6 @@ if [[ ! -f build/native/CMakeCache.txt ]]; then
   cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build build/native -j"$jobs" --target scenario_builder scenario_tool
-cmake -S . -B build/native-board_at_zero -DCMAKE_BUILD_TYPE=Release -DSCENARIO=board_at_zero \
-  -DSCENARIO_TESTS=OFF -DSCENARIO_TOOLS=OFF >/dev/null
-cmake --build build/native-board_at_zero -j"$jobs" --target scenario_builder
 
 # --- Wine prefix and X display, for the whole step ----------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/scenario-windows.XXXXXX")
@@ -99,14 +95,10 @@ timeout 300 wineboot -i >/dev/null 2>&1 || fail "wineboot could not create the p
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
   fail "cannot set the Wine display options"
 
-# --- Unit suite ------------------------------------------------------------------
-echo "-- unit suite under Wine"
-(cd build/mingw && timeout 600 wine ./scenario_tests.exe --gtest_brief=1) || fail "unit suite failed under Wine"
-# SCENARIO_BUILDER stays unset: the comparison with a run of the builder
-# starts it through a POSIX shell command line, and it skips itself; the
-# runs below compare the two programs instead.
-(cd build/mingw && env -u SCENARIO_BUILDER timeout 600 wine ./scenario_tool_tests.exe --gtest_brief=1) ||
-  fail "scenario_tool suite failed under Wine"
+# --- CTest: unit suites under Wine, --version, the release zip ---------------------
+# Through the toolchain's emulator, in this step's prefix and on its display.
+echo "-- ctest in build/mingw: unit suites under Wine, scenario_tool.exe --version, release zip"
+ctest --test-dir build/mingw --output-on-failure -j"$jobs" || fail "ctest in build/mingw failed"
 
 # --- End to end ---------------------------------------------------------------------
 outputs=(
@@ -139,34 +131,33 @@ check_run() {
   [[ "$count" -eq ${#outputs[@]} ]] || fail "$what: $count files next to the program, expected ${#outputs[@]}"
 }
 
+# Copies the Windows builder into folder $1 and starts it from another
+# working directory, by the path $3 (the copy's own by default): it must end
+# with status 0, write the six files beside itself and nothing where it was
+# started.
+run_builder_in() {
+  local dir=$1 what=$2 status=0
+  mkdir -p "$dir"
+  cp build/mingw/scenario_builder.exe "$dir/"
+  (cd "$work/elsewhere" && timeout 120 wine "${3:-$dir/scenario_builder.exe}") || status=$?
+  [[ $status -eq 0 ]] || fail "builder run $what ended with status $status"
+  check_run "$dir" "run $what"
+  [[ -z "$(ls -A "$work/elsewhere")" ]] || fail "the builder run $what wrote into its working directory"
+}
+mkdir -p "$work/elsewhere"
+
 echo "-- builder run from another working directory"
-mkdir -p "$work/program" "$work/elsewhere"
-cp build/mingw/scenario_builder.exe "$work/program/"
-status=0
-(cd "$work/elsewhere" && timeout 120 wine "$work/program/scenario_builder.exe") || status=$?
-[[ $status -eq 0 ]] || fail "builder ended with status $status"
-check_run "$work/program" "run from another directory"
-[[ -z "$(ls -A "$work/elsewhere")" ]] || fail "the builder wrote into its working directory"
+run_builder_in "$work/program" "from another directory"
 
 echo "-- builder run from a drive's root"
-mkdir -p "$work/drive"
-cp build/mingw/scenario_builder.exe "$work/drive/"
 ln -s "$work/drive" "$WINEPREFIX/dosdevices/q:"
-status=0
-(cd "$work/elsewhere" && timeout 120 wine 'q:\scenario_builder.exe') || status=$?
-[[ $status -eq 0 ]] || fail "builder at q:\\ ended with status $status"
-check_run "$work/drive" "run from q:\\"
+run_builder_in "$work/drive" "from q:\\" 'q:\scenario_builder.exe'
 
 # Folders whose names Windows' narrow functions cannot spell: the builder
 # must find its own folder and write there all the same.
 unicode_name="Σενάριο 中文"
 echo "-- builder run from a folder named \"$unicode_name\""
-mkdir -p "$work/$unicode_name"
-cp build/mingw/scenario_builder.exe "$work/$unicode_name/"
-status=0
-(cd "$work/elsewhere" && timeout 120 wine "$work/$unicode_name/scenario_builder.exe") || status=$?
-[[ $status -eq 0 ]] || fail "builder in \"$unicode_name\" ended with status $status"
-check_run "$work/$unicode_name" "run from \"$unicode_name\""
+run_builder_in "$work/$unicode_name" "from \"$unicode_name\""
 
 echo "-- builder run from a folder nested past 260 characters"
 deep="$work/deep"
@@ -178,52 +169,23 @@ for _ in $(seq 20); do
   deep="$deep/$unicode_name cartella lunga"
 done
 [[ $(windows_length "$deep") -gt 300 ]] || fail "cannot make a folder path past 300 characters"
-mkdir -p "$deep"
-cp build/mingw/scenario_builder.exe "$deep/"
-status=0
-(cd "$work/elsewhere" && timeout 120 wine "$deep/scenario_builder.exe") || status=$?
-[[ $status -eq 0 ]] || fail "builder in the deep folder ended with status $status"
-check_run "$deep" "run from a folder nested past 260 characters"
+run_builder_in "$deep" "from a folder nested past 260 characters"
 
 # --- scenario_tool.exe on the carried texts --------------------------------------------
 # The same texts compiled by the native tool and by the Windows tool in a
 # folder with a non-Latin name, reached by a drive-letter path: the binary
 # files must be the same bytes, the reports the same text once separators and
 # line ends are made alike.
-echo "-- scenario_tool.exe in \"$unicode_name\" against the native tool"
-compile_args=(--scenario LORVENA --train KQ3390 --out out)
-mkdir -p "$work/tool-native"
-build/native/scenario_tool export-carried "$work/tool-native/src" >/dev/null || fail "native export-carried failed"
-native_status=0
-(cd "$work/tool-native" && build_tool="$root/build/native/scenario_tool" &&
-  "$build_tool" compile src/LORVENA_linea.txt src/LORVENA_KQ3390-.txt "${compile_args[@]}" \
-    >"$work/tool-native.out" 2>"$work/tool-native.err") || native_status=$?
-
 tool_dir="$work/tool $unicode_name"
-mkdir -p "$tool_dir"
+mkdir -p "$work/tool-native" "$tool_dir"
 cp build/mingw/scenario_tool.exe "$tool_dir/"
-windows_src=$(winepath -w "$tool_dir/src")
-(cd "$work/elsewhere" && timeout 120 wine "$tool_dir/scenario_tool.exe" export-carried "$windows_src" >/dev/null) ||
-  fail "scenario_tool.exe export-carried into \"$windows_src\" failed"
-windows_status=0
-(cd "$tool_dir" && timeout 120 wine ./scenario_tool.exe compile 'src\LORVENA_linea.txt' 'src\LORVENA_KQ3390-.txt' \
-  "${compile_args[@]}" >"$work/tool-windows.out" 2>"$work/tool-windows.err") || windows_status=$?
-[[ $windows_status -eq $native_status ]] ||
-  fail "scenario_tool.exe compile ended with status $windows_status, the native tool with $native_status"
-for name in src/LORVENA_linea.txt src/LORVENA_KQ3390-.txt out/LORVENA_linea.dat out/LORVENA_KQ3390.sim out/LORVENA_KQ3390.dat; do
-  cmp -s "$tool_dir/$name" "$work/tool-native/$name" || fail "scenario_tool.exe: $name differs from the native tool's"
-done
-normalise() { tr '\\' '/' <"$1" | tr -d '\r'; }
-for stream in out err; do
-  diff <(normalise "$work/tool-native.$stream") <(normalise "$work/tool-windows.$stream") >&2 ||
-    fail "scenario_tool.exe compile: standard $stream differs from the native tool's"
-done
 
 # Runs one subcommand with the native tool in $work/tool-native and with
 # scenario_tool.exe in "$tool_dir", from the same relative paths (written
 # with '/', given to the Windows tool with '\'): the statuses must be equal
 # and both streams the same text once separators and line ends are made
 # alike. JSON doubles its backslashes, hence the second rule.
+normalise() { tr '\\' '/' <"$1" | tr -d '\r'; }
 normalise_json() { tr -d '\r' <"$1" | sed 's#\\\\#/#g'; }
 compare_tools() {
   local what=$1 normaliser=$2 arg stream
@@ -244,12 +206,17 @@ compare_tools() {
   done
 }
 
-echo "-- scenario_tool.exe --version against the native tool"
-native_version=$(build/native/scenario_tool --version) || fail "native scenario_tool --version failed"
-windows_version=$(cd "$work/elsewhere" && timeout 60 wine "$tool_dir/scenario_tool.exe" --version | tr -d '\r') ||
-  fail "scenario_tool.exe --version failed"
-[[ -n "$native_version" && "$windows_version" == "$native_version" ]] ||
-  fail "scenario_tool.exe --version printed '$windows_version', the native tool '$native_version'"
+echo "-- scenario_tool.exe in \"$unicode_name\" against the native tool"
+build/native/scenario_tool export-carried "$work/tool-native/src" >/dev/null || fail "native export-carried failed"
+windows_src=$(winepath -w "$tool_dir/src")
+(cd "$work/elsewhere" && timeout 120 wine "$tool_dir/scenario_tool.exe" export-carried "$windows_src" >/dev/null) ||
+  fail "scenario_tool.exe export-carried into \"$windows_src\" failed"
+compare_tools "compile" normalise compile src/LORVENA_linea.txt src/LORVENA_KQ3390-.txt \
+  --scenario LORVENA --train KQ3390 --out out
+[[ $native_status -eq 0 ]] || fail "native compile of the carried texts ended with status $native_status"
+for name in src/LORVENA_linea.txt src/LORVENA_KQ3390-.txt out/LORVENA_linea.dat out/LORVENA_KQ3390.sim out/LORVENA_KQ3390.dat; do
+  cmp -s "$tool_dir/$name" "$work/tool-native/$name" || fail "scenario_tool.exe: $name differs from the native tool's"
+done
 
 # A copy of the carried texts with two problems: a decimal number where only
 # whole numbers go (an error) and a misspelt key word (a warning).
@@ -298,16 +265,22 @@ stop_server() {
   for child in $children "$pid"; do kill -KILL "$child" 2>/dev/null || true; done
   wait "$pid" 2>/dev/null || true
 }
-free_port() {
-  local port _
-  for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 20000))
-    curl -s -o /dev/null --max-time 2 "http://127.0.0.1:$port/" || {
+# The port a server started with --port 0 names in its "serving
+# http://127.0.0.1:N/" line, in its output $1, waiting for it while the
+# server $2 runs: the system chose a free one, so no other program can take
+# it between a probe and the start.
+served_port() {
+  local log=$1 pid=$2 port _
+  for _ in $(seq 600); do
+    port=$(sed -n 's#^serving http://127\.0\.0\.1:\([0-9][0-9]*\)/.*#\1#p' "$log" | head -1)
+    if [[ -n $port ]]; then
       echo "$port"
       return 0
-    }
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
   done
-  fail "no free port for the preview server"
+  return 1
 }
 # Fetches / into $2 from the server on port $1 started as $3, waiting until it answers.
 fetch_page() {
@@ -320,19 +293,21 @@ fetch_page() {
   return 1
 }
 echo "-- scenario_tool.exe preview --serve under Wine"
-native_port=$(free_port)
 (cd "$work/tool-native" && exec timeout 300 "$root/build/native/scenario_tool" preview "${good_texts[@]}" --serve \
-  --port "$native_port" >"$work/serve-native.out" 2>&1) &
+  --port 0 >"$work/serve-native.out" 2>&1) &
 serve_pids+=($!)
+native_port=$(served_port "$work/serve-native.out" "${serve_pids[-1]}") ||
+  fail "the native preview server named no port: $(cat "$work/serve-native.out")"
 fetch_page "$native_port" "$work/served-native.html" "${serve_pids[-1]}" ||
   fail "the native preview server did not answer: $(cat "$work/serve-native.out")"
 stop_server "${serve_pids[-1]}"
 serve_pids=()
-windows_port=$(free_port)
 (cd "$tool_dir" && exec timeout 300 wine ./scenario_tool.exe preview 'src\LORVENA_linea.txt' 'src\LORVENA_KQ3390-.txt' \
-  --serve --port "$windows_port" >"$work/serve-windows.out" 2>&1) &
+  --serve --port 0 >"$work/serve-windows.out" 2>&1) &
 windows_server=$!
 serve_pids+=("$windows_server")
+windows_port=$(served_port "$work/serve-windows.out" "$windows_server") ||
+  fail "scenario_tool.exe preview --serve named no port: $(cat "$work/serve-windows.out")"
 fetch_page "$windows_port" "$work/served-windows.html" "$windows_server" ||
   fail "scenario_tool.exe preview --serve did not answer: $(cat "$work/serve-windows.out")"
 diff -q <(normalise_json "$work/served-native.html") <(normalise_json "$work/served-windows.html") >&2 ||
@@ -343,18 +318,6 @@ stop_server "$windows_server"
 serve_pids=()
 ! curl -s -o /dev/null --max-time 5 "http://127.0.0.1:$windows_port/" ||
   fail "scenario_tool.exe preview --serve still answers after it was stopped"
-
-# --- ZEROTEST: the reserved-slot error ---------------------------------------------
-echo "-- ZEROTEST natively: message and exit status"
-mkdir -p "$work/zero-native"
-cp build/native-board_at_zero/scenario_builder "$work/zero-native/"
-status=0
-(cd "$work/zero-native" && timeout 120 ./scenario_builder 2>"$work/zero-native.err") || status=$?
-[[ $status -eq 2 ]] || fail "ZEROTEST natively ended with status $status, expected 2"
-grep -Fxq " Errore n. 1250" "$work/zero-native.err" || fail "ZEROTEST natively did not report ' Errore n. 1250'"
-if compgen -G "$work/zero-native/*.dat" >/dev/null || compgen -G "$work/zero-native/*.sim" >/dev/null; then
-  fail "ZEROTEST natively wrote a binary file"
-fi
 
 # --- Screenshots ----------------------------------------------------------------------
 mkdir -p artifacts
@@ -405,7 +368,7 @@ dismiss_boxes() {
 
 echo "-- screenshot of the waiting window"
 mkdir -p "$work/hold"
-cp build/mingw-hold/scenario_builder.exe "$work/hold/"
+cp build/mingw/hold/scenario_builder.exe "$work/hold/"
 (cd "$work/elsewhere" && exec timeout 120 wine "$work/hold/scenario_builder.exe") &
 hold_pid=$!
 wait_for_window LORVENA "$hold_pid" || fail "the waiting window did not appear"
@@ -418,7 +381,7 @@ wait "$hold_pid" || status=$?
 echo "-- ZEROTEST under Wine: the message box"
 mkdir -p "$work/zero"
 # The box's title is the program's file name without its extension.
-cp build/mingw-board_at_zero/scenario_builder.exe "$work/zero/"
+cp build/mingw/scenarios/board_at_zero/scenario_builder.exe "$work/zero/"
 (cd "$work/elsewhere" && exec timeout 120 wine "$work/zero/scenario_builder.exe") &
 zero_pid=$!
 wait_for_window scenario_builder "$zero_pid" || fail "the message box did not appear"
@@ -442,9 +405,7 @@ done
 pack_step() {
   local tool=build/native/scenario_tool texts=tests/data/pack/colleverde name status
   local binaries=(COLLEVERDE_linea.dat COLLEVERDE_R2231.sim COLLEVERDE_R2231.dat)
-  cmake --build build/native -j"$jobs" --target scenario_tool scenario_builder
-  mkdir -p "$work/pack-compiled" "$work/pack-player" "$work/pack-hold" "$work/pack-damaged" \
-    "$work/pack-native-damaged"
+  mkdir -p "$work/pack-compiled" "$work/pack-player" "$work/pack-hold" "$work/pack-damaged"
   "$tool" compile "$texts/line.txt" "$texts/train.txt" --scenario COLLEVERDE --train R2231 \
     --out "$work/pack-compiled" >/dev/null || fail "compile of COLLEVERDE recorded a code"
 
@@ -497,7 +458,7 @@ pack_step() {
 
   echo "-- pack: the window is titled with the packed scenario's name"
   "$tool" pack "$texts" --scenario COLLEVERDE --train R2231 \
-    --template build/mingw-hold/scenario_builder.exe -o "$work/pack-hold/colleverde.exe" >/dev/null ||
+    --template build/mingw/hold/scenario_builder.exe -o "$work/pack-hold/colleverde.exe" >/dev/null ||
     fail "pack into the holding .exe failed"
   (cd "$work/elsewhere" && exec timeout 120 wine "$work/pack-hold/colleverde.exe") &
   local hold=$!
@@ -514,18 +475,6 @@ pack_step() {
     size=$(stat -c %s "$1")
     printf 'Z' | dd of="$1" bs=1 seek=$((size - 50)) conv=notrunc status=none
   }
-
-  echo "-- pack: a damaged payload natively: message, exit status 3, nothing written"
-  "$tool" pack "$texts" --scenario COLLEVERDE --train R2231 --template build/native/scenario_builder \
-    -o "$work/pack-native-damaged/damaged" >/dev/null || fail "native pack failed"
-  damage "$work/pack-native-damaged/damaged"
-  status=0
-  (cd "$work/elsewhere" && timeout 120 "$work/pack-native-damaged/damaged" 2>"$work/pack-damaged.err") ||
-    status=$?
-  [[ $status -eq 3 ]] || fail "damaged payload natively ended with status $status, expected 3"
-  grep -Fxq "Scenario data damaged: checksum mismatch" "$work/pack-damaged.err" ||
-    fail "damaged payload natively: $(cat "$work/pack-damaged.err")"
-  [[ $(ls -A "$work/pack-native-damaged") == damaged ]] || fail "damaged payload natively wrote a file"
 
   echo "-- pack: a damaged payload under Wine: the message box, exit status 3, nothing written"
   cp "$work/pack-player/colleverde.exe" "$work/pack-damaged/damaged.exe"
@@ -573,40 +522,22 @@ pack_step() {
 pack_step
 
 # --- The release ----------------------------------------------------------------------
-echo "-- release zip"
+# ctest made the zip and checked what it holds; the shipped builder,
+# unpacked anywhere, must be the program tested above.
+echo "-- the released builder, unpacked elsewhere"
 version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n "$version" ]] || fail "no version in CMakeLists.txt"
 zip_name="scenario-builder-$version-win64.zip"
-rm -f "build/mingw/$zip_name"
-cmake --build build/mingw --target package >/dev/null || fail "the package target failed"
-[[ -f "build/mingw/$zip_name" ]] || fail "the package target made no $zip_name"
+[[ -f "build/mingw/$zip_name" ]] || fail "ctest made no build/mingw/$zip_name"
 mkdir -p "$work/release"
 (cd "$work/release" && cmake -E tar xf "$root/build/mingw/$zip_name") || fail "$zip_name cannot be unpacked"
 top="$work/release/scenario-builder-$version-win64"
-for name in scenario_builder.exe scenario_tool.exe README.md docs/description-format.md; do
-  [[ -f "$top/$name" ]] || fail "$zip_name holds no $name"
-done
-# Every file the README links or shows: a picture left out shows broken.
-mapfile -t readme_links < <(grep -oE '\]\(docs/[^)]+\)' README.md | sed 's/^](//; s/)$//; s/#.*//' | sort -u)
-[[ ${#readme_links[@]} -gt 0 ]] || fail "README.md links no file of docs/"
-for name in "${readme_links[@]}"; do
-  [[ -f "$top/$name" ]] || fail "$zip_name holds no $name, which README.md links or shows"
-done
-for exe in scenario_builder.exe scenario_tool.exe; do
-  if x86_64-w64-mingw32-objdump -h "$top/$exe" | grep '\.debug_' >/dev/null; then
-    fail "$exe in $zip_name is not stripped"
-  fi
-done
-# The shipped builder, unpacked anywhere, is the program tested above.
 (cd "$work/elsewhere" && timeout 120 wine "$top/scenario_builder.exe") || fail "the released builder failed"
-check_run_release() {
-  local name
-  for name in "${outputs[@]}"; do
-    cmp -s "$top/$name" "$work/native/$name" || fail "released builder: $name differs from the native build's"
-  done
-}
-check_run_release
+for name in "${outputs[@]}"; do
+  cmp -s "$top/$name" "$work/native/$name" || fail "released builder: $name differs from the native build's"
+done
 cp "build/mingw/$zip_name" artifacts/
 
-echo "-- artifacts: $zip_name windows-attendere.png windows-errore-1250.png"
+echo "-- artifacts: $zip_name windows-attendere.png windows-errore-1250.png windows-packed-colleverde.png" \
+  "windows-scenario-damaged.png"
 echo "windows step passed"

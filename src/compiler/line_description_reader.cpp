@@ -133,7 +133,18 @@ LineReadResult LineDescriptionReader::read() {
   in_ = ItemStream(fs_.read_file(path_));
 
   if (!read_preamble()) return {};
-  if (!read_general_section()) return {};
+  // Check mode only: an item that cannot be read past the builder's stop
+  // ends check's reading of the text there (told_past_stop).
+  bool cut = false;
+  try {
+    if (!read_general_section()) return {};
+  } catch (const RunFailure& failure) {
+    if (!told_past_stop(failure)) throw;
+    cut = true;
+    // The route length may stand where check cannot read: no error for its
+    // absence, but a grid all the same, for the train description.
+    if (!route_length_read_) assume_longest_route();
+  }
   if (!route_length_read_) {
     // Everything after this point sizes itself from the grid.
     if (check_ == nullptr) throw RunFailure("the line description gives no route length");
@@ -150,7 +161,12 @@ LineReadResult LineDescriptionReader::read() {
     assume_longest_route();
   }
   prepare_features();
-  const bool ended = !read_features();
+  bool ended = false;
+  try {
+    ended = !cut && !read_features();
+  } catch (const RunFailure& failure) {
+    if (!told_past_stop(failure)) throw;
+  }
   LineReadResult result;
   result.board_limit = board_limit_ + unplaced_boards_;
   result.unplaced_boards = unplaced_boards_;

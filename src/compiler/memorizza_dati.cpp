@@ -58,7 +58,9 @@ void memorizza_dati(BuildState& st, FileSystem& fs, const std::string& line_path
   if (check != nullptr && !train_read && reading == SourceOrigin::File::kLineDescription &&
       st.grid.exists() && fs.is_regular_file(train_path)) {
     try {
-      // The builder ends at the failure: it never reads this text.
+      // The builder ends at the failure: it never reads this text. Only the
+      // builder's own failures get here; one past its stop a reader tells
+      // itself, keeping its result.
       line.train_skipped = true;
       read_train_description(st, fs, train_path, line.board_limit, check, &line);
     } catch (const RunFailure& failure) {

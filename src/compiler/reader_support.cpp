@@ -6,6 +6,20 @@
 #include "model/track_cell.h"
 
 namespace scenario {
+namespace {
+
+/// What failed, without the place the item stream's text starts with: the
+/// diagnostic carries the place already.
+std::string failure_detail(const RunFailure& failure) {
+  std::string detail = failure.what();
+  if (const size_t colon = detail.find(": ");
+      detail.rfind("line ", 0) == 0 && colon != std::string::npos) {
+    detail = detail.substr(colon + 2);
+  }
+  return detail;
+}
+
+}  // namespace
 
 void DescriptionReader::record(Problem p, RowOutcome how) {
   st_.error_code = p.code;
@@ -147,13 +161,7 @@ SourceOrigin DescriptionReader::anchor_at_row(const RunFailure& failure) const {
 }
 
 void DescriptionReader::report_read_failure(const RunFailure& failure, const SourceOrigin& at) {
-  std::string detail = failure.what();
-  // The stream's own text starts with its place, which the diagnostic
-  // carries already.
-  if (const size_t colon = detail.find(": ");
-      detail.rfind("line ", 0) == 0 && colon != std::string::npos) {
-    detail = detail.substr(colon + 2);
-  }
+  const std::string detail = failure_detail(failure);
   std::string message;
   if (failure.line() > key_origin_.line) {
     message = "the row ends before all its values: " + detail +
@@ -165,6 +173,21 @@ void DescriptionReader::report_read_failure(const RunFailure& failure, const Sou
               "; values are whole numbers without a decimal point, within their type's range";
   }
   record(Problem{kReadFailure, std::nullopt, at, std::move(message), {}}, RowOutcome::kEnd);
+}
+
+bool DescriptionReader::told_past_stop(const RunFailure& failure) {
+  if (check_ == nullptr || !builder_stop_) return false;
+  Problem p{kReadFailure,
+            std::nullopt,
+            SourceOrigin{file_, failure.line(), failure.column(), failure.item()},
+            "this item cannot be read (" + failure_detail(failure) +
+                "); the builder stops before it, and check reads no further in this text",
+            {}};
+  if (builder_stop_->at.line > 0) {
+    p.notes.push_back(DiagnosticNote{builder_stop_->at, "the builder stops at this row"});
+  }
+  record(std::move(p));
+  return true;
 }
 
 }  // namespace scenario

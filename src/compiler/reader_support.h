@@ -182,6 +182,16 @@ class DescriptionReader {
   };
   std::optional<BuilderStop> builder_stop_;
 
+  /// Check mode: `failure`, a read that failed outside any row, told as
+  /// check's own where it lies past the builder's stop in this text; the
+  /// caller then ends its reading of the text as at the text's end. Whatever
+  /// check reads after that stop must not change the builder's own account
+  /// (where it stops, whether it reads the train description), which would
+  /// be lost with the reader's result if the failure left it. False before
+  /// that stop, and always for the builder: the failure is the builder's
+  /// own and goes on to the compile step (code 25).
+  bool told_past_stop(const RunFailure& failure);
+
   /// The current row's object took `cell`: the row log names its first
   /// cell, and check mode remembers which row holds it.
   void took(int64_t cell);

@@ -79,13 +79,19 @@ class TrainReader : public DescriptionReader {
     // to put anything.
     if (!st_.grid.exists()) throw RunFailure("no cell grid for the train description");
     if (check_ != nullptr) set_aside_unplaced_objects();
-    // Nothing counts before the "[generale]" item; a text without one simply
-    // yields nothing (an empty text included).
-    while (!in_.at_end()) {
-      st_.current_item = in_.read_text();
-      if (contains_ignoring_case(st_.current_item, "[generale]")) break;
+    try {
+      // Nothing counts before the "[generale]" item; a text without one
+      // simply yields nothing (an empty text included).
+      while (!in_.at_end()) {
+        st_.current_item = in_.read_text();
+        if (contains_ignoring_case(st_.current_item, "[generale]")) break;
+      }
+      if (read_rows() == RowOutcome::kEnd && check_ == nullptr) return;
+    } catch (const RunFailure& failure) {
+      // Check mode, past the builder's stop: check's reading ends here, and
+      // its end stage runs as at the text's end.
+      if (!told_past_stop(failure)) throw;
     }
-    if (read_rows() == RowOutcome::kEnd && check_ == nullptr) return;
     end_stage();
   }
 

@@ -26,43 +26,21 @@ enum CellKind : uint8_t {
   kTextBoard = 14,
 };
 
-/// One kind code with the names the tools give it: `key` for data (the
-/// enumerator's name in snake case), `name` in words for authors.
+/// A kind of cell: its code, its key for programs (the enumerator's name in
+/// snake case: "speed_board") and what a cell of it holds, in words
+/// ("speed indicator board").
 struct CellKindInfo {
   uint8_t code;
   std::string_view key;
   std::string_view name;
 };
 
-/// Every kind code a writer sets, in ascending order: the one table that
-/// inspect, check's notes, the format reference and the preview page name
-/// kinds from.
-inline constexpr CellKindInfo kCellKinds[] = {
-    {kEmpty, "empty", "empty"},
-    {kSignal, "signal", "signal"},
-    {kSlowDownEnd, "slow_down_end", "slow-down end"},
-    {kSlowDownStart, "slow_down_start", "slow-down start"},
-    {kSlowDownWarning, "slow_down_warning", "slow-down warning board"},
-    {kBeforeWarning, "before_warning", "before warning board"},
-    {kSpeedBoard, "speed_board", "speed indicator board"},
-    {kStationStop, "station_stop", "station stop"},
-    {kMontagnaMarker, "montagna_marker", "montagna marker"},
-    // Kind 12 carries a speed; the reader writes 13 for a speed of 0 or less.
-    {kPointWithSpeed, "point_with_speed", "abbattimento point"},
-    {kPointWithoutSpeed, "point_without_speed", "abbattimento point without speed"},
-    {kTextBoard, "text_board", "text board"},
-};
+/// Every kind in code order, kEmpty first: the one table of their keys and
+/// names, which the tools show and the preview page receives.
+std::span<const CellKindInfo> cell_kinds();
 
-inline constexpr std::span<const CellKindInfo> cell_kinds() { return kCellKinds; }
-
-/// What a cell of `kind` holds, in words ("signal", "speed indicator
-/// board"); "" for a code no writer sets.
-constexpr std::string_view cell_kind_name(uint8_t kind) {
-  for (const CellKindInfo& k : kCellKinds) {
-    if (k.code == kind) return k.name;
-  }
-  return {};
-}
+/// The name of `kind` in cell_kinds(); "" for a code no writer sets.
+std::string_view cell_kind_name(uint8_t kind);
 
 /// One kCellLengthM stretch of route. Field order and widths are those of the cell
 /// grid file: 15 bytes per cell.
@@ -81,6 +59,16 @@ struct TrackCell {
 
   bool operator==(const TrackCell&) const = default;
 };
+
+/// A field of a cell by its name, and its value.
+struct CellField {
+  std::string_view name;
+  int (*value)(const TrackCell&);
+};
+
+/// The fields of TrackCell in its order (that of the cell grid file): the
+/// names and order in which the preview page lists a cell.
+std::span<const CellField> cell_fields();
 
 /// The cell grid: cells 0 .. grid_last_index, one per cell length of route
 /// plus a margin of kGridMarginM. It does not exist before a route length has been read.

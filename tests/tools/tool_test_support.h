@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers shared by the scenario_tool tests: the scratch directory, files on
-// disk, compiled files built byte by byte, and a small XML checker.
+// Helpers shared by the scenario_tool tests: the scratch directory and files
+// on disk (from tests/support), compiled files built byte by byte, the tool
+// run in-process, and a small XML checker.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +21,7 @@
 #include "model/track_cell.h"
 #include "sources/scenario_data.h"
 #include "support/bytes.h"
+#include "support/files.h"
 #include "support/scoped_temp_dir.h"
 #include "tools/command_line.h"
 
@@ -29,17 +30,8 @@ namespace scenario::tools::testing {
 /// The scratch directory of every test suite.
 using TempDir = ::scenario::test_support::ScopedTempDir;
 
-inline void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using ::scenario::test_support::read_file;
+using ::scenario::test_support::write_file;
 
 using ::scenario::test_support::Bytes;
 using ::scenario::test_support::cell_bytes;

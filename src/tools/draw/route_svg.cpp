@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "authoring/route/cell_values.h"
+#include "authoring/route/palette.h"
 #include "authoring/text/clock_text.h"
 #include "authoring/text/text_encoding.h"
 
@@ -16,7 +17,17 @@ namespace scenario::tools {
 using authoring::adhesion;
 using authoring::cell_in_use;
 using authoring::gradient;
+using authoring::kGridLine;
+using authoring::kInk;
+using authoring::kLabelLeader;
+using authoring::kPanelEdge;
+using authoring::kPanelFill;
+using authoring::kPlanRamp;
+using authoring::kRowRule;
+using authoring::kSmallText;
+using authoring::kZeroLine;
 using authoring::Run;
+using authoring::route_colour;
 using authoring::runs_of;
 using authoring::slot_in_use;
 using authoring::slot_role;
@@ -32,11 +43,13 @@ constexpr double kRight = 30;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
 constexpr double kCharWidth = 7.0;  // of the 11 px sans-serif labels, capitals included
 constexpr double kLabelHeight = 12;
-// The plan's colours from the start of the route to its end.
-constexpr const char* kPlanRamp[] = {"#1f4e99", "#2874a6", "#138d75", "#28b463",
-                                     "#b7950b", "#ca6f1e", "#c0392b", "#922b21"};
 
 std::string num(double v) { return fmt::format("{:.1f}", v); }
+
+// A text's fill colour and any further attributes, as Svg::text takes them.
+std::string fill(std::string_view colour, std::string_view more = "") {
+  return fmt::format(" fill=\"{}\"{}", colour, more);
+}
 
 std::string km_text(int64_t metres) {
   if (metres % 1000 == 0) return fmt::format("{} km", metres / 1000);
@@ -78,29 +91,34 @@ double text_width(const std::string& s) { return static_cast<double>(s.size()) *
 
 class Svg {
  public:
-  void line(double x0, double y0, double x1, double y1, const char* stroke, double width) {
-    body_ += "<line x1=\"" + num(x0) + "\" y1=\"" + num(y0) + "\" x2=\"" + num(x1) + "\" y2=\"" +
-             num(y1) + "\" stroke=\"" + stroke + "\" stroke-width=\"" + num(width) + "\"/>\n";
+  void line(double x0, double y0, double x1, double y1, std::string_view stroke, double width) {
+    body_ += fmt::format(
+        "<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"{}\" stroke-width=\"{}\"/>\n",
+        num(x0), num(y0), num(x1), num(y1), stroke, num(width));
   }
-  void rect(double x, double y, double w, double h, const char* fill, const char* stroke) {
-    body_ += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(std::max(w, 0.5)) +
-             "\" height=\"" + num(h) + "\" fill=\"" + fill + "\" stroke=\"" + stroke + "\"/>\n";
+  void rect(double x, double y, double w, double h, std::string_view fill,
+            std::string_view stroke) {
+    body_ += fmt::format(
+        "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"{}\"/>\n", num(x),
+        num(y), num(std::max(w, 0.5)), num(h), fill, stroke);
   }
-  void circle(double x, double y, double r, const char* fill) {
-    body_ += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(r) + "\" fill=\"" +
-             fill + "\"/>\n";
+  void circle(double x, double y, double r, std::string_view fill) {
+    body_ += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"{}\" fill=\"{}\"/>\n", num(x), num(y),
+                         num(r), fill);
   }
   // Every text drawn comes from the compiled files, one byte per character.
-  void text(double x, double y, const std::string& raw_cp1252, const char* anchor = "start",
-            const char* extra = "") {
-    body_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\"" +
-             extra + ">" + xml_text(raw_cp1252) + "</text>\n";
+  void text(double x, double y, const std::string& raw_cp1252, std::string_view anchor = "start",
+            std::string_view extra = "") {
+    body_ += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"{}\"{}>{}</text>\n", num(x), num(y),
+                         anchor, extra, xml_text(raw_cp1252));
   }
-  void polyline(const std::vector<std::pair<double, double>>& pts, const char* stroke,
+  void polyline(const std::vector<std::pair<double, double>>& pts, std::string_view stroke,
                 double width) {
     if (pts.size() < 2) return;
-    body_ += "<polyline fill=\"none\" stroke=\"" + std::string(stroke) + "\" stroke-width=\"" +
-             num(width) + "\" stroke-linejoin=\"round\" points=\"";
+    body_ += fmt::format(
+        "<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"{}\" stroke-linejoin=\"round\" "
+        "points=\"",
+        stroke, num(width));
     for (size_t i = 0; i < pts.size(); ++i) {
       if (i != 0) body_ += ' ';
       body_ += num(pts[i].first) + "," + num(pts[i].second);
@@ -194,9 +212,9 @@ class Drawing {
       y += 34;
     }
     const double profiles_top = y;
-    y = step_profile(y, 110, "gradient", gradient, "#7a4a00", true) + 14;
+    y = step_profile(y, 110, "gradient", gradient, route_colour("gradient"), true) + 14;
     y = speed_profile(y, 140) + 14;
-    y = step_profile(y, 70, "adhesion", adhesion, "#2b7a2b", false) + 14;
+    y = step_profile(y, 70, "adhesion", adhesion, route_colour("adhesion"), false) + 14;
     y = marks(y);
     y = axis(profiles_top, y);
     return svg_.document(y + 16);
@@ -235,7 +253,7 @@ class Drawing {
     // The margin beyond the route is no part of the line.
     const PlanPoints pts = plan_points(*route_.plan, axis_end_m_);
     constexpr double kHeight = 560;
-    svg_.rect(kLeft, top, kPlotWidth, kHeight, "#fbfbf8", "#cccccc");
+    svg_.rect(kLeft, top, kPlotWidth, kHeight, kPanelFill, kPanelEdge);
     svg_.text(kTitleX, top + 14, "plan", "start", " font-weight=\"bold\"");
     if (pts.metre.size() < 2) {
       svg_.text(kLeft + 10, top + 20, "the line plan holds no points");
@@ -247,12 +265,14 @@ class Drawing {
     const size_t unlabelled = plan_labels(pts, f);
     if (unlabelled != 0) {
       svg_.text(kLeft, top + kHeight + 16, unlabelled_note(unlabelled, "on the plan"), "start",
-                kNoteStyle);
+                note_style());
     }
     return top + kHeight;
   }
 
-  static constexpr const char* kNoteStyle = " fill=\"#c0392b\" font-style=\"italic\"";
+  static std::string note_style() {
+    return fill(route_colour("problem"), " font-style=\"italic\"");
+  }
 
   // A station name that finds no room is counted, never dropped silently.
   std::string unlabelled_note(size_t unlabelled, const char* where) const {
@@ -288,15 +308,13 @@ class Drawing {
     const int64_t bar_m = tick_step(std::max(f.span_x, f.span_y), 8);
     const double bar_px = static_cast<double>(bar_m) * f.scale;
     if (bar_px < kPlotWidth / 2) {
-      svg_.line(kLeft + 20, top + height - 20, kLeft + 20 + bar_px, top + height - 20, "#555555",
-                2);
+      svg_.line(kLeft + 20, top + height - 20, kLeft + 20 + bar_px, top + height - 20, kInk, 2);
       svg_.text(kLeft + 20, top + height - 26, "scale: " + km_text(bar_m));
     }
-    const std::string first = std::string(" fill=\"") + kPlanRamp[0] + "\" font-size=\"10\"";
-    const std::string last =
-        std::string(" fill=\"") + kPlanRamp[std::size(kPlanRamp) - 1] + "\" font-size=\"10\"";
-    svg_.text(kLeft + kPlotWidth - 40, top + height - 12, "start", "end", first.c_str());
-    svg_.text(kLeft + kPlotWidth - 10, top + height - 12, "end", "end", last.c_str());
+    svg_.text(kLeft + kPlotWidth - 40, top + height - 12, "start", "end",
+              fill(kPlanRamp[0], " font-size=\"10\""));
+    svg_.text(kLeft + kPlotWidth - 10, top + height - 12, "end", "end",
+              fill(kPlanRamp[std::size(kPlanRamp) - 1], " font-size=\"10\""));
   }
 
   // Station names and kilometre labels on the plan; returns how many
@@ -308,7 +326,7 @@ class Drawing {
     for (const Station& s : stations_) {
       const size_t i = pts.index_at(s.position_m);
       const double x = f.x(pts.x[i]), y = f.y(pts.y[i]);
-      svg_.circle(x, y, 4.5, "#c0392b");
+      svg_.circle(x, y, 4.5, route_colour("station"));
       const double w = text_width(s.label);
       // Beside the dot, then above and below it, then at its corners.
       const Box candidates[] = {
@@ -320,7 +338,7 @@ class Drawing {
       for (const Box& b : candidates) {
         if (b.x0 < kLeft || b.x1 > kLeft + kPlotWidth) continue;
         if (labels.place(b)) {
-          svg_.text(b.x0, b.y1 - 2, s.label, "start", " fill=\"#c0392b\"");
+          svg_.text(b.x0, b.y1 - 2, s.label, "start", fill(route_colour("station")));
           placed = true;
           break;
         }
@@ -331,14 +349,14 @@ class Drawing {
     for (int64_t m = 0; m <= axis_end_m_; m += step) {
       const size_t i = pts.index_at(m);
       const double x = f.x(pts.x[i]), y = f.y(pts.y[i]);
-      svg_.circle(x, y, 2.5, "#1f4e99");
+      svg_.circle(x, y, 2.5, route_colour("board"));
       const std::string t = km_text(m);
       const double w = text_width(t);
       const Box candidates[] = {{x - 6 - w, y - 14, x - 6, y - 2},
                                 {x + 6, y + 2, x + 6 + w, y + 14}};
       for (const Box& b : candidates) {
         if (labels.place(b)) {
-          svg_.text(b.x0, b.y1 - 2, t, "start", " fill=\"#1f4e99\"");
+          svg_.text(b.x0, b.y1 - 2, t, "start", fill(route_colour("board")));
           break;
         }
       }
@@ -354,13 +372,13 @@ class Drawing {
   Scale panel(double top, double height, const std::string& title, double lo, double hi,
               const std::string& unit) {
     if (hi <= lo) hi = lo + 1;
-    svg_.rect(kLeft, top, kPlotWidth, height, "#fbfbf8", "#cccccc");
+    svg_.rect(kLeft, top, kPlotWidth, height, kPanelFill, kPanelEdge);
     svg_.text(kTitleX, top + 14, title, "start", " font-weight=\"bold\"");
-    svg_.text(kTitleX, top + 28, unit, "start", " fill=\"#666666\"");
+    svg_.text(kTitleX, top + 28, unit, "start", fill(kSmallText));
     svg_.text(kLeft - 4, top + 10, fmt::format("{:g}", hi), "end",
-              " fill=\"#666666\" font-size=\"9\"");
+              fill(kSmallText, " font-size=\"9\""));
     svg_.text(kLeft - 4, top + height, fmt::format("{:g}", lo), "end",
-              " fill=\"#666666\" font-size=\"9\"");
+              fill(kSmallText, " font-size=\"9\""));
     return {top, height, lo, hi};
   }
 
@@ -385,7 +403,7 @@ class Drawing {
   }
 
   double step_profile(double top, double height, const std::string& title,
-                      const std::function<int(const TrackCell&)>& value, const char* colour,
+                      const std::function<int(const TrackCell&)>& value, std::string_view colour,
                       bool zero_line) {
     const std::vector<Run> runs = runs_within(value);
     int lo = 0, hi = 0;
@@ -394,7 +412,7 @@ class Drawing {
       hi = std::max(hi, r.value);
     }
     const Scale sc = panel(top, height, title, lo, hi, zero_line ? "per mille" : "");
-    if (zero_line && lo < 0) svg_.line(kLeft, sc.y(0), kLeft + kPlotWidth, sc.y(0), "#bbbbbb", 1);
+    if (zero_line && lo < 0) svg_.line(kLeft, sc.y(0), kLeft + kPlotWidth, sc.y(0), kZeroLine, 1);
     svg_.polyline(steps(runs, sc), colour, 1.5);
     return top + height;
   }
@@ -422,35 +440,37 @@ class Drawing {
       hi = std::max(hi, int{cells[i].value1});
     }
     const Scale sc = panel(top, height, "speed", 0, hi + 10, "km/h");
-    svg_.polyline(steps(runs, sc), "#1f4e99", 1.5);
+    svg_.polyline(steps(runs, sc), route_colour("speed"), 1.5);
     Labels labels;
     for (const SlowDown& s : slow) {
       const double x0 = mx(static_cast<double>(cell_start_m(s.start)));
       // A short slow-down still gets a visible bar.
       const double x1 = std::max(mx(static_cast<double>(cell_start_m(s.end))), x0 + 4);
       const double y = sc.y(s.speed);
-      svg_.line(x0, y, x1, y, "#c0392b", 4);
+      svg_.line(x0, y, x1, y, route_colour("slow"), 4);
       const std::string t = std::to_string(s.speed);
       const Box b{x0 - 2, y - 18, x0 + text_width(t), y - 6};
-      if (labels.place(b)) svg_.text(x0, y - 8, t, "start", " fill=\"#c0392b\" font-size=\"9\"");
+      if (labels.place(b))
+        svg_.text(x0, y - 8, t, "start", fill(route_colour("slow"), " font-size=\"9\""));
     }
     for (size_t i = 0; i < cells.size(); ++i) {
       if (cells[i].kind != kSlowDownWarning) continue;
       const double x = mx(static_cast<double>(cell_start_m(static_cast<int64_t>(i)))),
                    y = sc.y(cells[i].value1);
-      svg_.raw("<path d=\"M" + num(x) + "," + num(y - 9) + " l-4,7 l8,0 z\" fill=\"#e67e22\"/>\n");
+      svg_.raw(fmt::format("<path d=\"M{},{} l-4,7 l8,0 z\" fill=\"{}\"/>\n", num(x), num(y - 9),
+                           route_colour("warning")));
     }
     svg_.text(kLeft + kPlotWidth - 4, top + 12,
               "line speed (blue), slow-downs (red), warning boards (orange)", "end",
-              " fill=\"#666666\" font-size=\"9\"");
+              fill(kSmallText, " font-size=\"9\""));
     return top + height;
   }
 
   // One row of ticks for the cells whose kind passes `select`.
   void tick_row(double top, double height, const std::string& title,
-                const std::function<bool(const TrackCell&)>& select, const char* colour) {
+                const std::function<bool(const TrackCell&)>& select, std::string_view colour) {
     svg_.text(kTitleX, top + height / 2 + 4, title);
-    svg_.line(kLeft, top + height, kLeft + kPlotWidth, top + height, "#eeeeee", 1);
+    svg_.line(kLeft, top + height, kLeft + kPlotWidth, top + height, kRowRule, 1);
     double last_x = -1;
     for (size_t i = 0; i < route_.cells.size(); ++i) {
       if (!select(route_.cells[i])) continue;
@@ -468,22 +488,24 @@ class Drawing {
     constexpr double kRow = 22;
     double y = top;
     tick_row(
-        y, kRow, "signals", [](const TrackCell& c) { return c.kind == kSignal; }, "#1e8449");
+        y, kRow, "signals", [](const TrackCell& c) { return c.kind == kSignal; },
+        route_colour("signal"));
     y += kRow;
     tick_row(
         y, kRow, "speed boards", [](const TrackCell& c) { return c.kind == kSpeedBoard; },
-        "#1f4e99");
+        route_colour("board"));
     y += kRow;
     tick_row(
         y, kRow, "abbattimento",
         [](const TrackCell& c) {
           return c.kind == kPointWithSpeed || c.kind == kPointWithoutSpeed;
         },
-        "#8e44ad");
+        route_colour("point"));
     y += kRow;
 
     tick_row(
-        y, kRow, "text boards", [](const TrackCell& c) { return c.kind == kTextBoard; }, "#7f8c8d");
+        y, kRow, "text boards", [](const TrackCell& c) { return c.kind == kTextBoard; },
+        route_colour("text"));
     y += kRow;
     y = text_board_labels(y);
     return station_row(y, kRow);
@@ -506,7 +528,8 @@ class Drawing {
       const Box b = leftwards ? Box{x - w, y, x + 2, y + kLabelHeight}
                               : Box{x - 2, y, x + w, y + kLabelHeight};
       if (labels.place(b)) {
-        svg_.text(x, y + 10, t, leftwards ? "end" : "start", " fill=\"#7f8c8d\" font-size=\"10\"");
+        svg_.text(x, y + 10, t, leftwards ? "end" : "start",
+                  fill(route_colour("text"), " font-size=\"10\""));
       }
     }
     return y + kLabelHeight + 4;
@@ -520,9 +543,9 @@ class Drawing {
     for (const Station& s : stations_) {
       const double x0 = mx(static_cast<double>(s.area_start_m));
       const double x1 = mx(static_cast<double>(s.area_end_m));
-      if (x1 > x0) svg_.rect(x0, y + 4, x1 - x0, row - 8, "#f5d5d0", "none");
+      if (x1 > x0) svg_.rect(x0, y + 4, x1 - x0, row - 8, route_colour("area"), "none");
       const double x = mx(static_cast<double>(s.position_m));
-      svg_.line(x, y + 2, x, y + row - 2, "#c0392b", 2);
+      svg_.line(x, y + 2, x, y + row - 2, route_colour("station"), 2);
     }
     y += row;
     constexpr int kMaxLanes = 6;
@@ -540,9 +563,9 @@ class Drawing {
         const Box b = leftwards ? Box{x - w - 4, ly, x + 2, ly + kLabelHeight}
                                 : Box{x - 2, ly, x + w + 4, ly + kLabelHeight};
         if (!labels.place(b)) continue;
-        svg_.line(x, y - 2, x, ly + 2, "#e6b0aa", 1);
+        svg_.line(x, y - 2, x, ly + 2, kLabelLeader, 1);
         svg_.text(leftwards ? x - 1 : x + 1, ly + 10, s.label, leftwards ? "end" : "start",
-                  " fill=\"#c0392b\"");
+                  fill(route_colour("station")));
         lanes_used = std::max(lanes_used, lane + 1);
         placed = true;
       }
@@ -550,7 +573,7 @@ class Drawing {
     }
     y += std::max(lanes_used, 1) * (kLabelHeight + 2) + 6;
     if (unlabelled != 0) {
-      svg_.text(kLeft, y + 10, unlabelled_note(unlabelled, "in this row"), "start", kNoteStyle);
+      svg_.text(kLeft, y + 10, unlabelled_note(unlabelled, "in this row"), "start", note_style());
       y += kLabelHeight + 6;
     }
     return y;
@@ -562,11 +585,11 @@ class Drawing {
     for (int64_t m = 0; m <= axis_end_m_; m += minor) {
       const double x = mx(static_cast<double>(m));
       const bool is_major = m % major == 0;
-      if (is_major) svg_.line(x, top, x, bottom, "#e8e8e8", 1);
-      svg_.line(x, bottom, x, bottom + (is_major ? 7 : 4), "#555555", 1);
+      if (is_major) svg_.line(x, top, x, bottom, kGridLine, 1);
+      svg_.line(x, bottom, x, bottom + (is_major ? 7 : 4), kInk, 1);
       if (is_major) svg_.text(x, bottom + 20, km_text(m), "middle");
     }
-    svg_.line(kLeft, bottom, kLeft + kPlotWidth, bottom, "#555555", 1);
+    svg_.line(kLeft, bottom, kLeft + kPlotWidth, bottom, kInk, 1);
     svg_.text(kTitleX, bottom + 20, "route", "start", " font-weight=\"bold\"");
     return bottom + 26;
   }

@@ -6,7 +6,7 @@
 
 #include "platform/file_system.h"
 #include "tools/exit_status.h"
-#include "tools/preview/page.h"
+#include "tools/preview/preview_page.h"
 #include "tools/preview/preview_data.h"
 #include "tools/preview/preview_server.h"
 #include "tools/tool_files.h"

@@ -18,9 +18,12 @@
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
 #include "model/cell_geometry.h"
+#include "model/line_plan.h"
+#include "model/track_cell.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/memory_file_system.h"
+#include "authoring/route/palette.h"
 
 namespace scenario::tools {
 
@@ -31,6 +34,8 @@ using authoring::check_texts;
 using authoring::CheckRequest;
 using authoring::cp1252_to_utf8;
 using authoring::gradient;
+using authoring::kRouteColours;
+using authoring::RouteColour;
 using authoring::Run;
 using authoring::runs_of;
 using authoring::shown_item;
@@ -64,10 +69,15 @@ char file_letter(SourceOrigin::File f) {
 
 double rounded(double v) { return std::round(v * 10.0) / 10.0; }
 
+std::string compact(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A cell's fields in cell_fields() order, which the page's data names.
 Json cell_json(const TrackCell& c) {
-  return Json::array({c.kind, c.value1, c.value2, c.value3, c.value4, c.signal_time,
-                      c.approach_code, c.montagna_type, c.speed_code, c.gradient_code,
-                      c.adhesion_code});
+  Json out = Json::array();
+  for (const CellField& f : cell_fields()) out.push_back(f.value(c));
+  return out;
 }
 
 Json runs_json(const std::vector<TrackCell>& cells, int64_t last_cell,
@@ -81,30 +91,43 @@ Json runs_json(const std::vector<TrackCell>& cells, int64_t last_cell,
   return out;
 }
 
+// The points of the plan up to metre `last_m` that its file holds and the
+// page can draw, in route order: visit(metre, x, y). Made from the
+// compile's own plan, as the file's writer makes them: the file of a 1000 km
+// route is 20 MB, of which the page keeps a few hundred thousand numbers.
+template <class Visit>
+void plan_points(const LinePlan& plan, int64_t last_m, Visit&& visit) {
+  if (!plan.seeded()) return;  // the file then holds empty rows alone
+  const int64_t end = std::min(static_cast<int64_t>(plan.rows()), std::max<int64_t>(last_m, 0) + 1);
+  for (int m = 0; m < 2 && m < end; ++m) {
+    visit(int64_t{m}, static_cast<double>(LinePlan::kSeedX[m]),
+          static_cast<double>(LinePlan::kSeedY[m]));
+  }
+  plan.make_points([&](int32_t m, double x, double y) {
+    if (m < end && std::isfinite(x) && std::isfinite(y)) visit(int64_t{m}, x, y);
+  });
+}
+
 // The plan as several polylines, each a point every `stride` metres: the
-// page draws the coarsest level that is still finer than a pixel.
-Json plan_json(const PlanFile& plan, int64_t last_m) {
-  std::vector<int64_t> metre;
-  std::vector<double> xs, ys;
-  const size_t rows =
-      std::min(plan.x.size(), static_cast<size_t>(std::max<int64_t>(last_m, 0)) + 1);
-  for (size_t m = 0; m < rows && m < plan.y.size(); ++m) {
-    if (plan.x[m].tag == PlanValue::Tag::kEmpty) continue;
-    const double x = plan.x[m].as_real(), y = plan.y[m].as_real();
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    metre.push_back(static_cast<int64_t>(m));
-    xs.push_back(x);
-    ys.push_back(y);
-  }
-  if (metre.size() < 2) return nullptr;
-  double min_x = xs[0], max_x = xs[0], min_y = ys[0], max_y = ys[0];
-  for (size_t i = 1; i < xs.size(); ++i) {
-    min_x = std::min(min_x, xs[i]);
-    max_x = std::max(max_x, xs[i]);
-    min_y = std::min(min_y, ys[i]);
-    max_y = std::max(max_y, ys[i]);
-  }
-  const int64_t n = static_cast<int64_t>(metre.size());
+// page draws the coarsest level that is still finer than a pixel. Written
+// as dump(-1) writes {"bbox": [...], "levels": [{"m", "stride", "x", "y"}]},
+// one level at a time.
+std::string plan_json(const LinePlan& plan, int64_t last_m) {
+  int64_t n = 0;
+  double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+  int64_t last_metre = 0;
+  double last_x = 0, last_y = 0;
+  plan_points(plan, last_m, [&](int64_t m, double x, double y) {
+    min_x = n == 0 ? x : std::min(min_x, x);
+    max_x = n == 0 ? x : std::max(max_x, x);
+    min_y = n == 0 ? y : std::min(min_y, y);
+    max_y = n == 0 ? y : std::max(max_y, y);
+    ++n;
+    last_metre = m;
+    last_x = x;
+    last_y = y;
+  });
+  if (n < 2) return "null";
   std::vector<int64_t> strides;
   int64_t stride = std::max<int64_t>(1, (n + kPlanCoarsestPoints - 1) / kPlanCoarsestPoints);
   strides.push_back(stride);
@@ -112,22 +135,33 @@ Json plan_json(const PlanFile& plan, int64_t last_m) {
     stride = std::max<int64_t>(1, stride / 4);
     strides.push_back(stride);
   }
-  Json levels = Json::array();
+  std::string out =
+      "{\"bbox\":" + compact(Json::array({min_x, min_y, max_x, max_y})) + ",\"levels\":[";
   for (const int64_t s : strides) {
-    Json m = Json::array(), x = Json::array(), y = Json::array();
-    for (int64_t i = 0; i < n; i += s) {
-      m.push_back(metre[static_cast<size_t>(i)]);
-      x.push_back(rounded(xs[static_cast<size_t>(i)]));
-      y.push_back(rounded(ys[static_cast<size_t>(i)]));
-    }
+    std::vector<int64_t> m;
+    std::vector<double> x, y;
+    const size_t points = static_cast<size_t>((n + s - 1) / s + 1);
+    m.reserve(points);
+    x.reserve(points);
+    y.reserve(points);
+    int64_t i = 0;
+    plan_points(plan, last_m, [&](int64_t metre, double px, double py) {
+      if (i++ % s != 0) return;
+      m.push_back(metre);
+      x.push_back(rounded(px));
+      y.push_back(rounded(py));
+    });
     if ((n - 1) % s != 0) {
-      m.push_back(metre.back());
-      x.push_back(rounded(xs.back()));
-      y.push_back(rounded(ys.back()));
+      m.push_back(last_metre);
+      x.push_back(rounded(last_x));
+      y.push_back(rounded(last_y));
     }
-    levels.push_back({{"stride", s}, {"m", m}, {"x", x}, {"y", y}});
+    if (s != strides.front()) out += ',';
+    out += "{\"m\":" + compact(m) + ",\"stride\":" + compact(s) + ",\"x\":" + compact(x) +
+           ",\"y\":" + compact(y) + '}';
   }
-  return {{"bbox", {min_x, min_y, max_x, max_y}}, {"levels", levels}};
+  out += "]}";
+  return out;
 }
 
 Json kinds_json() {
@@ -144,6 +178,27 @@ Json kinds_json() {
                    {"names", names},
                    {"units", units}});
   }
+  return out;
+}
+
+// The tool's own tables that the page needs, so that the script copies none.
+Json cell_kinds_json() {
+  Json out = Json::array();
+  for (const CellKindInfo& k : cell_kinds()) {
+    out.push_back({{"code", k.code}, {"key", std::string(k.key)}, {"name", std::string(k.name)}});
+  }
+  return out;
+}
+
+Json cell_fields_json() {
+  Json out = Json::array();
+  for (const CellField& f : cell_fields()) out.push_back(std::string(f.name));
+  return out;
+}
+
+Json colours_json() {
+  Json out = Json::object();
+  for (const RouteColour& c : kRouteColours) out[std::string(c.key)] = std::string(c.rgb);
   return out;
 }
 
@@ -183,22 +238,23 @@ int64_t item_number(const std::vector<std::string>& items, size_t i) {
 // past a code and the rest of the route is still there to look at. Its
 // diagnostics are not kept; the panel shows check's, which add the lint.
 struct Compiled {
-  BuildState st;
   CompileResult result;
   std::vector<LoggedRow> rows;
-  MemoryFileSystem mem;
   ScenarioFiles files;
 };
 
-void compile(Compiled& c, const std::string& line_text, const std::string& train_text,
-             const PreviewRequest& req) {
+// Its model is left in ws.state. Only what the compile records: no file is
+// made, and the plan is drawn from the model.
+void compile(Compiled& c, CompileWorkspace& ws, const std::string& line_text,
+             const std::string& train_text, const PreviewRequest& req) {
   c.files = scenario_files("preview", '/', req.scenario_name, req.train_code);
-  TextsInPlace fs(c.mem, c.files, line_text, train_text);
-  c.st.scenario_name = req.scenario_name;
-  c.st.train_code = req.train_code;
+  MemoryFileSystem mem;
+  TextsInPlace fs(mem, c.files, line_text, train_text);
+  ws.state.scenario_name = req.scenario_name;
+  ws.state.train_code = req.train_code;
   CheckContext ctx;
   ctx.rows = &c.rows;
-  c.result = memorizza_percorso(c.st, fs, c.files, 1, &ctx);
+  c.result = memorizza_percorso(ws, fs, c.files, 1, &ctx, CompileOutput::kRecordOnly);
 }
 
 struct Place {
@@ -278,10 +334,6 @@ class TextPlaces {
 
 namespace {
 
-std::string compact(const Json& j) {
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 /// A JSON array written one element at a time, as dump(-1) writes it: a
 /// long text's rows and cells never stand as one document tree.
 class JsonList {
@@ -324,16 +376,20 @@ class CellKeyedObject {
 }  // namespace
 
 std::string preview_data_json(const std::string& line_text, const std::string& train_text,
-                              const PreviewRequest& req) {
+                              const PreviewRequest& req, CompileWorkspace* workspace,
+                              std::optional<uint64_t> version) {
+  CompileWorkspace own;
+  CompileWorkspace& ws = workspace != nullptr ? *workspace : own;
   // check_texts compiles the texts once more: it keeps its compile to
   // itself, and its diagnostics (the compile's code among the errors, and
   // the lint) are what the panel must agree with. It runs first, so that
   // what it holds while it works is let go before the page's compile.
   const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
                            req.train_code};
-  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check);
+  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
   Compiled c;
-  compile(c, line_text, train_text, req);
+  compile(c, ws, line_text, train_text, req);
+  const BuildState& st = ws.state;
 
   // The members by name, each as its JSON text, written in name order as
   // an object dumps them.
@@ -342,6 +398,9 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   data["files"] = compact({{"L", req.line_text_path}, {"T", req.train_text_path}});
   data["cellM"] = compact(kCellLengthM);
   data["kinds"] = compact(kinds_json());
+  data["cellKinds"] = compact(cell_kinds_json());
+  data["cellFields"] = compact(cell_fields_json());
+  data["colours"] = compact(colours_json());
   const auto id = [](RowId r) { return static_cast<int>(r); };
   data["rowKinds"] = compact({{"signals", {id(RowId::kSignal)}},
                               {"boards", {id(RowId::kSpeedBoards)}},
@@ -354,9 +413,9 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                               {"stations", {id(RowId::kStation)}},
                               {"slow", {id(RowId::kSlowDown)}}});
 
-  const std::vector<TrackCell>& cells = c.st.grid.cells();
+  const std::vector<TrackCell>& cells = st.grid.cells();
   const int64_t route_m =
-      c.st.grid.exists() ? std::max<int64_t>(c.st.grid.grid_length_m() - CellGrid::kMarginM, 0) : 0;
+      st.grid.exists() ? std::max<int64_t>(st.grid.grid_length_m() - CellGrid::kMarginM, 0) : 0;
   int64_t axis_m = std::max<int64_t>(route_m, 1000);
 
   // Rows by the cell their object took, for hover.
@@ -413,7 +472,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     cell_fields.add(i, cell_json(cell));
     std::string label;
     if (cell.kind == kTextBoard && cell.value1 >= 0 && cell.value1 < kStationSlots) {
-      label = utf8(c.st.stations[static_cast<size_t>(cell.value1)].name);
+      label = utf8(st.stations[static_cast<size_t>(cell.value1)].name);
     } else if (cell.kind == kSpeedBoard) {
       // The left-hand board's three speeds, as the driver reads them.
       label = std::to_string(board_speeds(cell.value1).left_kmh) + "/" +
@@ -445,7 +504,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
 
   Json stations = Json::array();
   for (int s = kFirstStationSlot; s < kProgressiveTreSlot; ++s) {
-    const StationRecord& r = c.st.stations[static_cast<size_t>(s)];
+    const StationRecord& r = st.stations[static_cast<size_t>(s)];
     if (!slot_in_use(r) || slot_role(s, r) != "station") continue;
     stations.push_back({{"slot", s},
                         {"name", utf8(r.name)},
@@ -468,15 +527,11 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                {"montagna", runs_json(cells, axis_m / kCellLengthM,
                                       [](const TrackCell& t) { return int{t.montagna_type}; })}});
 
-  data["plan"] = compact(nullptr);
-  const auto plan_bytes = c.mem.files().find(c.files.line_plan);
-  if (plan_bytes != c.mem.files().end()) {
-    PlanFile plan;
-    std::string why;
-    if (parse_line_plan(plan_bytes->second, &plan, &why)) {
-      data["plan"] = compact(plan_json(plan, axis_m));
-    }
-  }
+  // The plan that its file would hold, when the compile would write one.
+  const std::vector<std::string>& written = c.result.files_written;
+  const bool plan_written =
+      std::find(written.begin(), written.end(), c.files.line_plan) != written.end();
+  data["plan"] = plan_written ? plan_json(st.line_plan, axis_m) : compact(nullptr);
 
   // check's messages are UTF-8 already; only the item is the text's own.
   JsonList diags;
@@ -511,7 +566,10 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   data["filesWritten"] = compact(c.result.files_written.size());
   problems = std::vector<Diagnostic>();
 
-  size_t size = 2;
+  // The live page's counter comes last, as a member the page reads by name.
+  const std::string version_member =
+      version ? ",\"version\":" + std::to_string(*version) : std::string();
+  size_t size = 2 + version_member.size();
   for (const auto& [key, value] : data) size += key.size() + value.size() + 4;
   std::string out;
   out.reserve(size);
@@ -523,16 +581,20 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     out += value;
     value = std::string();
   }
+  out += version_member;
   out += '}';
   return out;
 }
 
 std::string unreadable_data_json(const std::string& last_good, const std::string& why,
-                                 const PreviewRequest& req) {
+                                 const PreviewRequest& req, std::optional<uint64_t> version) {
   Json data = Json::parse(last_good.empty() ? preview_data_json("", "", req) : last_good);
+  data.erase("version");  // the last good version's, not this one's
   data["diagnostics"] = Json::array();
   data["readError"] = why;
-  return data.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string out = compact(data);
+  if (version) out.insert(out.size() - 1, ",\"version\":" + std::to_string(*version));
+  return out;
 }
 
 }  // namespace scenario::tools

@@ -19,9 +19,10 @@
 #include <optional>
 #include <sstream>
 
+#include "output/compile_stage.h"
 #include "platform/host_path.h"
 #include "tools/exit_status.h"
-#include "tools/preview/page.h"
+#include "tools/preview/preview_page.h"
 #include "tools/preview/preview_data.h"
 #include "tools/tool_files.h"
 
@@ -411,28 +412,26 @@ class Server {
         !read && line_seen_.entry == HostEntry::kFile && train_seen_.entry == HostEntry::kFile;
     if (retry && !read && why.str() == read_error_) return false;
     const auto started = std::chrono::steady_clock::now();
+    const uint64_t version = version_ + 1;
     std::string data;
     try {
       // An editor that saves by renaming leaves a text missing for a moment:
       // the page keeps the last compile meanwhile, as an empty one would
       // list problems that are not there and shrink the route under the
       // author's view.
-      if (read) {
-        last_good_ = preview_data_json(line_text, train_text, req_);
-        data = last_good_;
-      } else {
-        data = unreadable_data_json(last_good_, why.str(), req_);
-      }
+      data = read ? preview_data_json(line_text, train_text, req_, &workspace_, version)
+                  : unreadable_data_json(last_good_ ? *last_good_ : std::string(), why.str(), req_,
+                                         version);
     } catch (const std::exception& e) {
       err_ << "scenario_tool: compile failed: " << e.what() << "\n";
       return false;
     }
     read_error_ = read ? std::string() : why.str();
-    ++version_;
-    data.insert(data.size() - 1, ",\"version\":" + std::to_string(version_));
+    version_ = version;
     // New buffers: connections still writing the old ones keep them.
     page_ = std::make_shared<const std::string>(preview_page(data, true));
     data_ = std::make_shared<const std::string>(std::move(data));
+    if (read) last_good_ = data_;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();
@@ -473,7 +472,10 @@ class Server {
   std::chrono::steady_clock::time_point last_read_;
   std::string read_error_;  // why the texts of this version could not be read
   Buffer page_, data_;
-  std::string last_good_;  // the data of the last texts that could be read
+  // The data of the last texts that could be read: one of the data_ buffers.
+  Buffer last_good_;
+  // The compiles' room, kept from one save to the next.
+  CompileWorkspace workspace_;
   uint64_t version_ = 0;
 };
 

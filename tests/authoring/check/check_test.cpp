@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "compiler/check_rules.h"
 #include "model/error_code.h"
 #include "output/compile_stage.h"
+#include "support/files.h"
 #include "tools/diagnostic_output.h"
 #include "tools/tool_test_support.h"
 
@@ -485,10 +485,7 @@ std::vector<Seed> fuzz_seeds() {
   std::vector<Seed> seeds;
   if (!std::filesystem::is_directory(corpus)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string seed = bytes.str();
+    const std::string seed = test_support::read_file(entry.path());
     if (seed.empty()) continue;
     // Flag byte, line text, a line "=====", train text.
     Seed s;

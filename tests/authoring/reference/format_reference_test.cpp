@@ -3,21 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "compiler/item_stream.h"
 #include "model/run_failure.h"
 #include "sources/scenario_data.h"
+#include "support/files.h"
 
 namespace scenario::authoring {
 namespace {
 
 std::string read_source_file(const std::string& relative) {
-  std::ifstream in(std::string(SCENARIO_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return test_support::read_file(std::string(SCENARIO_SOURCE_DIR) + "/" + relative);
 }
 
 TEST(FormatReference, CommittedDocumentIsTheGeneratedOne) {

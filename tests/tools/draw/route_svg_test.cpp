@@ -26,16 +26,6 @@ size_t count(const std::string& s, const std::string& what) {
   return n;
 }
 
-// Renders with rsvg-convert when the machine has it; the picture stays under
-// artifacts/ for a look by eye.
-void render(const std::string& svg_path, const std::string& png_name) {
-  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) return;
-  std::filesystem::create_directories(SCENARIO_ARTIFACTS_DIR);
-  const std::string command = "rsvg-convert '" + svg_path + "' -o '" +
-                              std::string(SCENARIO_ARTIFACTS_DIR) + "/" + png_name + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 TEST(Draw, XmlCheckerRefusesWhatAParserWould) {
   struct Case {
     const char* doc;
@@ -73,7 +63,6 @@ TEST(Draw, CarriedScenarioGivesWellFormedSvg) {
   // from start to end, and three profiles.
   EXPECT_NE(svg.find(">VALDORNO 18:20</text>"), std::string::npos);
   EXPECT_EQ(count(svg, "<polyline"), 8u + 3u);
-  render(dir / "route.svg", "lorvena-route.png");
 }
 
 // A synthetic 1000 km route: 66 stations, a signal every kilometre, a line
@@ -163,10 +152,29 @@ TEST(Draw, ThousandKilometreRouteIsThinnedOut) {
   }
   EXPECT_LT(placed_in_all, 2u * 66);
   EXPECT_GT(placed_in_all, 40u);
+}
 
+// A real SVG renderer reads both drawings, which the XML checker above only
+// approximates; the pictures stay under artifacts/ for a look by eye.
+TEST(Draw, RendersWithRsvgConvert) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "rsvg-convert not found (Debian: librsvg2-bin)";
+  }
   TempDir dir;
-  write_file(dir / "long.svg", svg);
-  render(dir / "long.svg", "long-route.png");
+  ASSERT_EQ(run({"export-carried", dir / "src"}).status, 0);
+  ASSERT_EQ(run({"compile", dir / "src/LORVENA_linea.txt", dir / "src/LORVENA_KQ3390-.txt",
+                 "--scenario", "LORVENA", "--train", "KQ3390", "--out", dir / "out"})
+                .status,
+            0);
+  ASSERT_EQ(run({"draw", dir / "out", "-o", dir / "lorvena-route.svg"}).status, 0);
+  write_file(dir / "long-route.svg", route_svg(thousand_kilometres()));
+  std::filesystem::create_directories(SCENARIO_ARTIFACTS_DIR);
+  for (const std::string name : {"lorvena-route", "long-route"}) {
+    SCOPED_TRACE(name);
+    const std::string command = "rsvg-convert '" + (dir / (name + ".svg")) + "' -o '" +
+                                std::string(SCENARIO_ARTIFACTS_DIR) + "/" + name + ".png'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
 }
 
 TEST(Draw, StationTimesAsTimetablesWriteThem) {

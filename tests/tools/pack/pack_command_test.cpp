@@ -333,128 +333,113 @@ TEST_F(PackTest, TheOutputIsNeverWrittenThroughALinkNorOverAPipe) {
   EXPECT_EQ(folder.err, "scenario_tool: cannot write '" + (dir / "folder") + "': it is a folder\n");
 }
 
+// What pack refuses, and what it only tells: each row replaces texts of
+// COLLEVERDE (or runs its own command line) and packs into OUT, which exists
+// exactly when pack ends with status 0.
 TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {
   struct Row {
     const char* what;
-    std::string file;  // replaced in the texts folder; empty: none
-    std::string bytes;
-    std::vector<std::string> args;  // empty: the usual ones
+    std::vector<std::pair<std::string, std::string>> texts = {};  // name, new bytes
+    std::vector<std::string> args = {};     // the whole command line; empty: pack into OUT
+    std::vector<std::string> options = {};  // after the usual ones
     int status;
-    std::string err_start;
+    std::string err_start = {};             // standard error begins so
+    std::vector<std::string> err_has = {};  // and holds each of these
+    bool err_whole = false;                 // err_start is all of it
   };
   const std::string texts = dir / "texts";
+  const std::string out = dir / "out";
+  const std::string no_route = "[generale]\n[fine]\n";
   const Row rows[] = {
-      {"a control character",
-       "notes.txt",
-       "ok\nab\x07\n",
-       {},
-       65,
-       texts + "/notes.txt:2:3: error: control character 0x07\n"},
-      {"a line description without a route length",
-       "line.txt",
-       "[generale]\n[fine]\n",
-       {},
-       1,
-       texts + "/line.txt"},
-      {"a reserved device name",
-       "",
-       "",
-       {"pack", texts, "--scenario", "AUX", "--train", "R2231", "-o", dir / "out", "--template",
-        builder_},
-       64,
-       "scenario_tool: --scenario \"AUX\": a device name that Windows reserves\n"},
-      {"a missing text",
-       "",
-       "",
-       {"pack", dir.path(), "--scenario", "A", "--train", "B", "-o", dir / "out", "--template",
-        builder_},
-       66,
-       "scenario_tool: cannot read '" + (dir / "line.txt") +
-           "' (a scenario folder holds line.txt, train.txt, notes.txt, slowdown_order.txt, "
-           "timetable_sheet.txt)\n"},
-      {"an output in a folder that does not exist",
-       "",
-       "",
-       {"pack", texts, "--scenario", "A", "--train", "B", "-o", dir / "out/nested/out.exe",
-        "--template", builder_},
-       73,
-       "scenario_tool: cannot create '" + (dir / "out/nested/out.exe") +
-           "': its folder does not exist\n"},
-      {"a template that is no program",
-       "",
-       "",
-       {"pack", texts, "--scenario", "A", "--train", "B", "-o", dir / "out", "--template",
-        texts + "/notes.txt"},
-       65,
-       "scenario_tool: '" + texts + "/notes.txt' is not a scenario builder; "},
+      {.what = "a control character",
+       .texts = {{"notes.txt", "ok\nab\x07\n"}},
+       .status = 65,
+       .err_start = texts + "/notes.txt:2:3: error: control character 0x07\n"},
+      // An error blocks, shown as check shows it.
+      {.what = "a line description without a route length",
+       .texts = {{"line.txt", no_route}},
+       .status = 1,
+       .err_start = texts + "/line.txt",
+       .err_has = {"error: code 25:", "[no-route-length]\n",
+                   "scenario_tool: not packed: check finds 1 error (--force packs anyway)"}},
+      // --force packs anyway ...
+      {.what = "no route length, with --force",
+       .texts = {{"line.txt", no_route}},
+       .options = {"--force"},
+       .status = 0},
+      // ... but the validity rule still blocks.
+      {.what = "no route length and a control character, with --force",
+       .texts = {{"line.txt", no_route}, {"notes.txt", "\x01"}},
+       .options = {"--force"},
+       .status = 65},
+      // A warning never blocks: a schedule faster than the speed limits
+      // allow is check's warning only.
+      {.what = "a schedule too fast",
+       .texts = {{"train.txt",
+                  testing::with(read_file(kColleverde / "train.txt"), "7,58", "7,50")}},
+       .status = 0,
+       .err_has = {"check finds 1 warning, which does not block packing"}},
+      // Nor does a document saved as UTF-8, which check never reads: it is
+      // told with its file, line and column.
+      {.what = "a document in UTF-8",
+       .texts = {{"timetable_sheet.txt", "Orario\nCitt\xC3\xA0 10:00\n"}},
+       .status = 0,
+       .err_start = texts + "/timetable_sheet.txt:2:5: warning: the text is UTF-8, but the builder "
+                            "reads code page 1252: \"\xC3\xA0\" becomes \"\xC3\x83\xC2\xA0\"; save "
+                            "the text as Windows-1252 (code page 1252) [utf-8-text]\n"
+                            "Citt\xC3\x83\xC2\xA0 10:00\n"
+                            "    ^~\n",
+       .err_whole = true},
+      {.what = "a reserved device name",
+       .args = {"pack", texts, "--scenario", "AUX", "--train", "R2231", "-o", out, "--template",
+                builder_},
+       .status = 64,
+       .err_start = "scenario_tool: --scenario \"AUX\": a device name that Windows reserves\n"},
+      {.what = "a missing text",
+       .args = {"pack", dir.path(), "--scenario", "A", "--train", "B", "-o", out, "--template",
+                builder_},
+       .status = 66,
+       .err_start = "scenario_tool: cannot read '" + (dir / "line.txt") +
+                    "' (a scenario folder holds line.txt, train.txt, notes.txt, "
+                    "slowdown_order.txt, timetable_sheet.txt)\n"},
+      {.what = "an output in a folder that does not exist",
+       .args = {"pack", texts, "--scenario", "A", "--train", "B", "-o", dir / "out/nested/out.exe",
+                "--template", builder_},
+       .status = 73,
+       .err_start = "scenario_tool: cannot create '" + (dir / "out/nested/out.exe") +
+                    "': its folder does not exist\n"},
+      {.what = "a template that is no program",
+       .args = {"pack", texts, "--scenario", "A", "--train", "B", "-o", out, "--template",
+                texts + "/notes.txt"},
+       .status = 65,
+       .err_start = "scenario_tool: '" + texts + "/notes.txt' is not a scenario builder; "},
       // This program holds pack's own code, the halves of the builder's
       // mark included, but not the mark.
-      {"a program that is no builder",
-       "",
-       "",
-       {"pack", texts, "--scenario", "A", "--train", "B", "-o", dir / "out", "--template", self_},
-       65,
-       "scenario_tool: '" + self_ +
-           "' is not a scenario builder; give --template scenario_builder or "
-           "scenario_builder.exe of this release, or a builder packed from one\n"},
+      {.what = "a program that is no builder",
+       .args = {"pack", texts, "--scenario", "A", "--train", "B", "-o", out, "--template", self_},
+       .status = 65,
+       .err_start = "scenario_tool: '" + self_ +
+                    "' is not a scenario builder; give --template scenario_builder or "
+                    "scenario_builder.exe of this release, or a builder packed from one\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     fs::remove_all(texts);
     fs::copy(kColleverde, texts);
-    if (!r.file.empty()) write_file(texts + "/" + r.file, r.bytes);
-    const ToolRun p = r.args.empty() ? pack(dir / "out") : run(r.args);
-    EXPECT_EQ(p.status, r.status);
-    EXPECT_EQ(p.err.substr(0, r.err_start.size()), r.err_start);
-    EXPECT_FALSE(fs::exists(dir / "out"));
+    for (const auto& [name, bytes] : r.texts) write_file(texts + "/" + name, bytes);
+    const ToolRun p = r.args.empty() ? pack(out, "", r.options) : run(r.args);
+    EXPECT_EQ(p.status, r.status) << p.err;
+    if (r.err_whole) {
+      EXPECT_EQ(p.err, r.err_start);
+    } else {
+      EXPECT_EQ(p.err.substr(0, r.err_start.size()), r.err_start);
+    }
+    for (const std::string& part : r.err_has) {
+      EXPECT_NE(p.err.find(part), std::string::npos) << part << "\nnot in\n" << p.err;
+    }
+    EXPECT_EQ(fs::exists(out), r.status == 0);
+    fs::remove(out);
   }
-  // A warning never blocks: a schedule faster than the speed limits allow
-  // is check's warning only.
-  {
-    std::string train = read_file(texts + "/train.txt");
-    const std::size_t at = train.find("7,58");
-    ASSERT_NE(at, std::string::npos);
-    write_file(texts + "/train.txt", train.replace(at, 4, "7,50"));
-    const ToolRun p = pack(dir / "out");
-    EXPECT_EQ(p.status, 0) << p.err;
-    EXPECT_NE(p.err.find("check finds 1 warning, which does not block packing"), std::string::npos)
-        << p.err;
-    EXPECT_TRUE(fs::exists(dir / "out"));
-    fs::remove(dir / "out");
-    fs::copy_file(kColleverde / "train.txt", texts + "/train.txt",
-                  fs::copy_options::overwrite_existing);
-  }
-  // Nor does a document saved as UTF-8, which check never reads: it is
-  // told with its file, line and column.
-  {
-    write_file(texts + "/timetable_sheet.txt", "Orario\nCitt\xC3\xA0 10:00\n");
-    const ToolRun p = pack(dir / "out");
-    EXPECT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(p.err, texts +
-                         "/timetable_sheet.txt:2:5: warning: the text is UTF-8, but the builder "
-                         "reads code page 1252: \"\xC3\xA0\" becomes \"\xC3\x83\xC2\xA0\"; save "
-                         "the text as Windows-1252 (code page 1252) [utf-8-text]\n"
-                         "Citt\xC3\x83\xC2\xA0 10:00\n"
-                         "    ^~\n");
-    EXPECT_TRUE(fs::exists(dir / "out"));
-    fs::remove(dir / "out");
-    fs::copy_file(kColleverde / "timetable_sheet.txt", texts + "/timetable_sheet.txt",
-                  fs::copy_options::overwrite_existing);
-  }
-  // An error blocks, shown as check shows it; --force packs anyway, but
-  // the validity rule still blocks.
-  write_file(texts + "/line.txt", "[generale]\n[fine]\n");
-  {
-    const ToolRun p = pack(dir / "out");
-    EXPECT_NE(p.err.find("error: code 25:"), std::string::npos) << p.err;
-    EXPECT_NE(p.err.find("[no-route-length]\n"), std::string::npos) << p.err;
-    EXPECT_NE(p.err.find("scenario_tool: not packed: check finds 1 error (--force packs anyway)"),
-              std::string::npos)
-        << p.err;
-  }
-  EXPECT_EQ(pack(dir / "out", "", {"--force"}).status, 0);
-  write_file(texts + "/notes.txt", "\x01");
-  EXPECT_EQ(pack(dir / "out2", "", {"--force"}).status, 65);
 }
 
 // Without --template the builder beside the tool is taken; the tests run

@@ -296,13 +296,6 @@ class LiveServer {
     const size_t at = status.find(field + ":");
     return at == std::string::npos ? -1 : std::stol(status.substr(at + field.size() + 1));
   }
-  // Starts the peak over from what is resident now.
-  bool reset_peak() const {
-    const int fd = ::open(("/proc/" + std::to_string(pid_) + "/clear_refs").c_str(), O_WRONLY);
-    const bool done = fd >= 0 && write(fd, "5", 1) == 1;
-    if (fd >= 0) ::close(fd);
-    return done;
-  }
   // Sets the server's descriptor limit, giving the one it had.
   bool limit_descriptors(rlim_t soft, rlimit* was = nullptr) const {
     rlimit now{};
@@ -544,10 +537,7 @@ TEST(PreviewServerLive, ClientsThatDoNotReadCostNoCopyOfThePage) {
   ASSERT_EQ(status_of(page), 200);
   const long page_kib = static_cast<long>(body_of(*page).size() / 1024);
   ASSERT_GT(page_kib, 4000);  // the 1000 km route's page, some 4.4 MB
-  // The first compile has its own peak, whatever the clients do; the bar
-  // is on what they cost.
   const long compile_peak_kib = server.status_kib("VmHWM");
-  if (!server.reset_peak()) GTEST_SKIP() << "cannot start the server's peak over";
 
   std::vector<int> stalled;
   const std::string request = get(server.port(), "/");
@@ -561,6 +551,8 @@ TEST(PreviewServerLive, ClientsThatDoNotReadCostNoCopyOfThePage) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   // The oldest stalled ones make room for a new client.
   EXPECT_EQ(status_of(exchange(server.port(), get(server.port(), "/data", "HEAD"))), 200);
+  // The whole process's peak, its first compile included: what the server
+  // needs to run at all on such a route.
   const long peak_kib = server.status_kib("VmHWM");
   const long bar_kib = 4 * page_kib + 64 * 1024;
   if (!kSanitized) {
@@ -569,8 +561,8 @@ TEST(PreviewServerLive, ClientsThatDoNotReadCostNoCopyOfThePage) {
   for (const int fd : stalled) ::close(fd);
   EXPECT_EQ(server.stop(), 0);
   std::printf(
-      "page %ld KiB; peak with 200 clients that do not read %ld KiB (bar %ld KiB); "
-      "first compile's peak %ld KiB\n",
+      "page %ld KiB; the server's peak, its first compile and 200 clients that do not read, "
+      "%ld KiB (bar %ld KiB); after the first compile %ld KiB\n",
       page_kib, peak_kib, bar_kib, compile_peak_kib);
 }
 

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include "authoring/check/check.h"
+#include "authoring/route/palette.h"
 #include "authoring/scenario/synthetic_route.h"
 #include "compiler/row_kinds.h"
 #include "model/track_cell.h"
+#include "output/binary_readers.h"
+#include "output/compile_stage.h"
+#include "output/file_naming.h"
 #include "tools/exit_status.h"
-#include "tools/preview/page.h"
 #include "tools/preview/preview_data.h"
+#include "tools/preview/preview_page.h"
 #include "tools/tool_test_support.h"
 
 namespace scenario::tools {
@@ -20,7 +26,10 @@ namespace {
 
 using authoring::check_texts;
 using authoring::CheckRequest;
+using authoring::kRouteColours;
 using authoring::kSyntheticMaxLengthM;
+using authoring::kSyntheticMinLengthM;
+using authoring::RouteColour;
 using authoring::synthetic_route;
 using authoring::SyntheticRoute;
 
@@ -253,8 +262,15 @@ TEST(Preview, UnreadableTextKeepsTheLastCompile) {
   PreviewRequest req;
   req.scenario_name = "LORVENA";
   req.train_code = "KQ3390";
-  const std::string good = preview_data_json(read_file(c.line), read_file(c.train), req);
-  const Json kept = Json::parse(unreadable_data_json(good, "cannot read T-.txt", req));
+  // The live server's data: its version last, once, the next one's in the
+  // data that keeps this.
+  const std::string good =
+      preview_data_json(read_file(c.line), read_file(c.train), req, nullptr, 7);
+  EXPECT_TRUE(good.ends_with(",\"version\":7}")) << good.substr(good.size() - 40);
+  const std::string kept_text = unreadable_data_json(good, "cannot read T-.txt", req, 8);
+  EXPECT_TRUE(kept_text.ends_with(",\"version\":8}")) << kept_text.substr(kept_text.size() - 40);
+  EXPECT_EQ(kept_text.find("\"version\":7"), std::string::npos);
+  const Json kept = Json::parse(kept_text);
   const Json before = Json::parse(good);
   EXPECT_EQ(kept["readError"], "cannot read T-.txt");
   EXPECT_TRUE(kept["diagnostics"].empty());
@@ -329,6 +345,60 @@ TEST(Preview, NoTextCanEndOrReopenTheDataElement) {
   }
 }
 
+// The page's plan is drawn from the compile's own model, not read back from
+// the plan file: each point it keeps is the file's point at that metre.
+TEST(Preview, PlanIsTheFilesPointsAtTheirMetres) {
+  Carried c;
+  const auto r = run({"compile", c.line, c.train, "--scenario", "LORVENA", "--train", "KQ3390",
+                      "--out", c.dir / "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  PlanFile file;
+  std::string why;
+  ASSERT_TRUE(parse_line_plan(
+      read_file(scenario_files(c.dir / "out", '/', "LORVENA", "KQ3390").line_plan), &file, &why))
+      << why;
+  PreviewRequest req;
+  req.scenario_name = "LORVENA";
+  req.train_code = "KQ3390";
+  const Json d = Json::parse(preview_data_json(read_file(c.line), read_file(c.train), req));
+  const auto tenths = [](double v) { return std::round(v * 10) / 10; };
+  for (const Json& level : d["plan"]["levels"]) {
+    SCOPED_TRACE(level["stride"].dump());
+    const Json &m = level["m"], &x = level["x"], &y = level["y"];
+    for (size_t i = 0; i < m.size(); ++i) {
+      const size_t metre = m[i].get<size_t>();
+      ASSERT_LT(metre, file.x.size());
+      ASSERT_NE(file.x[metre].tag, PlanValue::Tag::kEmpty) << metre;
+      ASSERT_EQ(x[i].get<double>(), tenths(file.x[metre].as_real())) << metre;
+      ASSERT_EQ(y[i].get<double>(), tenths(file.y[metre].as_real())) << metre;
+    }
+  }
+}
+
+// A workspace kept from one compile to the next, as the live server keeps
+// it, gives the data a fresh compile gives, whatever came before.
+TEST(Preview, AKeptWorkspaceGivesTheDataOfAFreshOne) {
+  Carried c;
+  const std::string line = read_file(c.line), train = read_file(c.train);
+  // A value the builder cannot read: a code, and check's second compile.
+  const std::string broken = with(train, "sabbia,    300", "sabbia,    300.5");
+  const SyntheticRoute small = synthetic_route(kSyntheticMinLengthM);
+  PreviewRequest req;
+  req.scenario_name = "LORVENA";
+  req.train_code = "KQ3390";
+  CompileWorkspace ws;
+  const std::pair<std::string, std::string> texts[] = {
+      {small.line_description, small.train_description},
+      {line, train},
+      {line, broken},
+      {"", ""},
+      {line, train}};
+  for (const auto& [l, t] : texts) {
+    SCOPED_TRACE(l.substr(0, 40) + " / " + t.substr(0, 40));
+    EXPECT_TRUE(preview_data_json(l, t, req, &ws) == preview_data_json(l, t, req));
+  }
+}
+
 TEST(Preview, ThousandKilometreRouteStaysSmall) {
   const SyntheticRoute route = synthetic_route(kSyntheticMaxLengthM);
   PreviewRequest req;
@@ -348,6 +418,90 @@ TEST(Preview, ThousandKilometreRouteStaysSmall) {
   EXPECT_LE(levels[0]["m"].size(), 2001u);
   EXPECT_LE(levels.back()["m"].size(), 150001u);
   EXPECT_LE(levels.back()["stride"].get<int>(), 10);
+}
+
+// One of the page's files as the source tree holds it.
+std::string page_file(const std::string& name) {
+  return read_file(std::string(SCENARIO_SOURCE_DIR) + "/src/tools/preview/page/" + name);
+}
+
+// The page is preview.html with the other files and the data in place of
+// its markers: what the tool carries is what the tree holds, nothing older
+// and nothing put together otherwise.
+TEST(PreviewPage, IsItsFilesAroundTheData) {
+  const std::string html = page_file("preview.html");
+  const std::string_view markers[] = {"/* preview.css */\n", "{}", "const LIVE = false;",
+                                      "// preview.js\n"};
+  size_t last = 0;
+  for (const std::string_view m : markers) {
+    SCOPED_TRACE(m);
+    const size_t at = html.find(m);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(html.find(m, at + 1), std::string::npos) << "twice";
+    EXPECT_GE(at, last) << "out of order";
+    last = at;
+  }
+  const std::string data = R"({"title":"A / B","n":[1,{"x":"{}"}]})";
+  for (const bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "file");
+    // Last marker first: each is then still where the template has it.
+    std::string want = html;
+    const auto put = [&](std::string_view marker, const std::string& part) {
+      want.replace(want.find(marker), marker.size(), part);
+    };
+    put(markers[3], page_file("preview.js"));
+    put(markers[2], live ? "const LIVE = true;" : "const LIVE = false;");
+    put(markers[1], data);
+    put(markers[0], page_file("preview.css"));
+    const std::string page = preview_page(data, live);
+    const auto differ = std::mismatch(page.begin(), page.end(), want.begin(), want.end());
+    EXPECT_EQ(page.size(), want.size());
+    EXPECT_TRUE(differ.first == page.end())
+        << "first difference at byte " << differ.first - page.begin() << ": "
+        << page.substr(static_cast<size_t>(differ.first - page.begin()), 60);
+  }
+}
+
+// The tables the script uses come in the data from the tool's own, and the
+// script asks them for nothing they lack (a misspelt key would leave a row
+// of the view empty without a word).
+TEST(PreviewPage, ItsTablesAreTheToolsOwn) {
+  PreviewRequest req;
+  req.scenario_name = "S";
+  req.train_code = "T";
+  const Json d = Json::parse(preview_data_json("", "", req));
+  std::set<std::string> kind_keys, colour_keys;
+  ASSERT_EQ(d["cellKinds"].size(), cell_kinds().size());
+  for (size_t i = 0; i < cell_kinds().size(); ++i) {
+    const CellKindInfo& k = cell_kinds()[i];
+    EXPECT_EQ(d["cellKinds"][i], Json({{"code", k.code}, {"key", k.key}, {"name", k.name}}));
+    kind_keys.emplace(k.key);
+  }
+  ASSERT_EQ(d["cellFields"].size(), cell_fields().size());
+  for (size_t i = 0; i < cell_fields().size(); ++i) {
+    EXPECT_EQ(d["cellFields"][i], cell_fields()[i].name);
+  }
+  EXPECT_EQ(d["colours"].size(), std::size(kRouteColours));
+  for (const RouteColour& c : kRouteColours) {
+    EXPECT_EQ(d["colours"][std::string(c.key)], c.rgb);
+    colour_keys.emplace(c.key);
+  }
+
+  const std::string script = page_file("preview.js");
+  const struct {
+    const char* pattern;
+    const std::set<std::string>& keys;
+  } uses[] = {{R"(\bKIND\.(\w+))", kind_keys}, {R"(\bCOLOURS\.(\w+))", colour_keys}};
+  for (const auto& use : uses) {
+    SCOPED_TRACE(use.pattern);
+    const std::regex re(use.pattern);
+    size_t found = 0;
+    for (auto m = std::sregex_iterator(script.begin(), script.end(), re);
+         m != std::sregex_iterator(); ++m, ++found) {
+      EXPECT_TRUE(use.keys.contains((*m)[1].str())) << (*m)[1].str();
+    }
+    EXPECT_GT(found, 3u);
+  }
 }
 
 TEST(Preview, RefusesWhatItCannotDo) {

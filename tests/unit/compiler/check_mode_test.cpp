@@ -177,6 +177,39 @@ std::vector<Fixture> fixtures() {
        "[generale]\r\nsegnale, 99999" + kSignal + "\r\n[fine]\r\n",
        {{"outside-grid", 15, File::kTrainDescription, 2, 99999, 2},
         {"off-step", 2, File::kLineDescription, 0, std::nullopt}}},
+      // An item check cannot read past the builder's stop ends check's
+      // reading of that text, and nothing more: the builder's own account
+      // stands, where it stops and what it does with the train text (here
+      // its code 15 at the first slow-down).
+      {"an unreadable item past the line description's code 15 stop",
+       line_text(kRoute, kLineStop + "\"unclosed\r\n"),
+       "[generale]\r\nvelocita, 0, 100\r\nrallentamento, 5000, 60, 100, 0, 0, 0\r\n[fine]\r\n",
+       {{"outside-grid", 15, File::kLineDescription, 4, 99999, 4},
+        {"read-failure", 25, File::kLineDescription, 5, std::nullopt, 4},
+        {"stopped-by-earlier-code", 15, File::kTrainDescription, 3, 5000, 4}}},
+      // ... and the text boards read before the stop still take their slots.
+      {"an unreadable item past the stop after text boards",
+       line_text(kRoute, text_boards(76) + kLineStop + "\"unclosed\r\n"),
+       "[generale]\r\n" + station(1000, 2, 100) + station(2000, 2, 100) + station(15000, 2, 100) +
+           "[fine]\r\n",
+       {{"outside-grid", 15, File::kLineDescription, 80, 99999, 80},
+        {"read-failure", 25, File::kLineDescription, 81, std::nullopt, 80},
+        {"table-full", 10, File::kTrainDescription, 4, std::nullopt, 4}}},
+      // Before the route length: the train text is still checked on the
+      // longest grid, without an error for a route length check cannot see.
+      {"an unreadable item past a stop in the general section",
+       "[generale]\r\nripetizione segnali 4 codici, 25, 0\r\n\"unclosed\r\n"
+       "lunghezza percorso, 20000\r\n[fine]\r\n",
+       "[generale]\r\nabbattimento, 1050, 0\r\nsegnale, 1000" + kSignal + "\r\n[fine]\r\n",
+       {{"off-step", 3, File::kLineDescription, 2, std::nullopt, 2},
+        {"read-failure", 25, File::kLineDescription, 3, std::nullopt, 2},
+        {"cell-taken", 16, File::kTrainDescription, 3, 1000, 2}}},
+      {"an unreadable item past the train description's stop",
+       line_text(kRoute, ""),
+       "[generale]\r\nabbattimento, 1050, 0\r\nsegnale, 1000" + kSignal +
+           "\r\n\"unclosed\r\n[fine]\r\n",
+       {{"cell-taken", 16, File::kTrainDescription, 3, 1000, 2},
+        {"read-failure", 25, File::kTrainDescription, 4, std::nullopt, 3}}},
       {"every code of the finishing pass, not only the last",
        line_text(kRoute, ""),
        "[generale]\r\nabbattimento, 4800, 0\r\nabbattimento, 4750, 0\r\nabbattimento, 4700, 0\r\n"

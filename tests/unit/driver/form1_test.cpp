@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "sources/scenario_data.h"
 #include "sources/scenario_payload.h"
 #include "sources/text_writer.h"
+#include "support/files.h"
 #include "support/recording_platform.h"
 #include "support/scoped_temp_dir.h"
 
@@ -27,9 +27,11 @@ namespace {
 
 using test_support::CallLog;
 using test_support::calls_named;
+using test_support::read_file;
 using test_support::RecordingFileSystem;
 using test_support::RecordingPlatform;
 using test_support::ScopedTempDir;
+using test_support::write_file;
 
 const char* const kTexts[] = {
     "C:\\giochi\\LORVENA_linea.txt",
@@ -138,11 +140,6 @@ TEST(BuildRun, ATakenReservedSlotShowsErroreAndWritesNoBinaryFile) {
                                           "C:\\giochi\\ZERO_T1_scheda_treno.txt"}));
 }
 
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::set<std::string> names_in(const std::filesystem::path& dir) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -175,15 +172,15 @@ TEST(BuildRun, TheBuilderWritesNextToItselfNotIntoTheWorkingDirectory) {
   const std::string command =
       "cd \"" + work_dir.string() + "\" && \"" + exe.string() + "\" 2>\"" + err.string() + "\"";
   const int status = std::system(command.c_str());
-  EXPECT_EQ(status, 0) << read_bytes(err);
+  EXPECT_EQ(status, 0) << read_file(err);
 
   EXPECT_TRUE(names_in(work_dir).empty());
 
   const ScenarioData& data = carried_scenario();
-  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390_note.txt"), text_file_bytes(data.notes));
-  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390_rallentamenti.txt"),
+  EXPECT_EQ(read_file(program_dir / "LORVENA_KQ3390_note.txt"), text_file_bytes(data.notes));
+  EXPECT_EQ(read_file(program_dir / "LORVENA_KQ3390_rallentamenti.txt"),
             text_file_bytes(data.slowdown_order));
-  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390_scheda_treno.txt"),
+  EXPECT_EQ(read_file(program_dir / "LORVENA_KQ3390_scheda_treno.txt"),
             text_file_bytes(data.timetable_sheet));
 
   // What a build leaves: the program, the three documents and the three
@@ -200,10 +197,10 @@ TEST(BuildRun, TheBuilderWritesNextToItselfNotIntoTheWorkingDirectory) {
   EXPECT_EQ(names_in(program_dir), complete_build);
 
   // A second run replaces every file: the same names, the same bytes.
-  const std::string grid_before = read_bytes(program_dir / "LORVENA_KQ3390.dat");
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_bytes(err);
+  const std::string grid_before = read_file(program_dir / "LORVENA_KQ3390.dat");
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(err);
   EXPECT_EQ(names_in(program_dir), complete_build);
-  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390.dat"), grid_before);
+  EXPECT_EQ(read_file(program_dir / "LORVENA_KQ3390.dat"), grid_before);
   EXPECT_EQ(grid_before.size(), 47715u);
 }
 
@@ -221,7 +218,7 @@ TEST(BuildRun, TheBuilderReplacesALinkAtAnOutputNameNeverWritingThroughIt) {
   std::filesystem::copy_file(builder, exe);
   std::filesystem::permissions(exe, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
-  std::ofstream(outside_dir / "kept.sim", std::ios::binary) << "kept";
+  write_file(outside_dir / "kept.sim", "kept");
   // A dangling link at a text the build writes and deletes, at a document
   // it keeps, and a link to an existing file at a binary file.
   std::filesystem::create_symlink(outside_dir / "line.txt", program_dir / "LORVENA_linea.txt");
@@ -234,7 +231,7 @@ TEST(BuildRun, TheBuilderReplacesALinkAtAnOutputNameNeverWritingThroughIt) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 
   EXPECT_EQ(names_in(outside_dir), std::set<std::string>{"kept.sim"});
-  EXPECT_EQ(read_bytes(outside_dir / "kept.sim"), "kept");
+  EXPECT_EQ(read_file(outside_dir / "kept.sim"), "kept");
   EXPECT_FALSE(
       std::filesystem::exists(std::filesystem::symlink_status(program_dir / "LORVENA_linea.txt")));
   for (const char* name : {"LORVENA_KQ3390_note.txt", "LORVENA_KQ3390.sim"}) {
@@ -242,7 +239,7 @@ TEST(BuildRun, TheBuilderReplacesALinkAtAnOutputNameNeverWritingThroughIt) {
     EXPECT_TRUE(
         std::filesystem::is_regular_file(std::filesystem::symlink_status(program_dir / name)));
   }
-  EXPECT_EQ(read_bytes(program_dir / "LORVENA_KQ3390_note.txt"),
+  EXPECT_EQ(read_file(program_dir / "LORVENA_KQ3390_note.txt"),
             text_file_bytes(carried_scenario().notes));
   EXPECT_EQ(std::filesystem::file_size(program_dir / "LORVENA_KQ3390.dat"), 47715u);
 }

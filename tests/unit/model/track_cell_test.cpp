@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -12,6 +11,40 @@
 
 namespace scenario {
 namespace {
+
+// Every kind a writer sets has one entry, in code order, under a key of its
+// own; other codes have no name.
+TEST(CellKinds, OneEntryPerKindInCodeOrder) {
+  const CellKind kinds[] = {kEmpty,           kSignal,         kSlowDownEnd,       kSlowDownStart,
+                            kSlowDownWarning, kBeforeWarning,  kSpeedBoard,        kStationStop,
+                            kMontagnaMarker,  kPointWithSpeed, kPointWithoutSpeed, kTextBoard};
+  ASSERT_EQ(cell_kinds().size(), std::size(kinds));
+  std::set<std::string_view> keys;
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cell_kinds()[i].code, kinds[i]);
+    EXPECT_TRUE(keys.insert(cell_kinds()[i].key).second) << cell_kinds()[i].key;
+    EXPECT_EQ(cell_kind_name(kinds[i]), cell_kinds()[i].name);
+  }
+  // The point that carries no speed is the one of kind 13.
+  EXPECT_EQ(cell_kind_name(kPointWithSpeed), "abbattimento point");
+  EXPECT_EQ(cell_kind_name(kPointWithoutSpeed), "abbattimento point without speed");
+  for (const int unused : {7, 8, 9, 15, 255}) EXPECT_EQ(cell_kind_name(unused), "") << unused;
+}
+
+// The fields by name, each reading its own member, in the file's order.
+TEST(CellFields, NameAndReadEachMemberInFileOrder) {
+  const TrackCell c{1, 2, 3, 4, -5, 6, 7, 8, 9, 10, 11};
+  const std::string_view names[] = {"kind",       "value1",        "value2",        "value3",
+                                    "value4",     "signal_time",   "approach_code", "montagna_type",
+                                    "speed_code", "gradient_code", "adhesion_code"};
+  ASSERT_EQ(cell_fields().size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(cell_fields()[i].name, names[i]);
+    EXPECT_EQ(cell_fields()[i].value(c), i == 4 ? -5 : static_cast<int>(i) + 1);
+  }
+}
 
 TEST(CellGrid, CreationAddsTheMarginAndRoundsTheLastIndexToEven) {
   struct Row {
@@ -96,27 +129,6 @@ TEST(CellGrid, PointObjectsTakeTheCellOfTheirRoundedPosition) {
     EXPECT_EQ(st.grid.at(r.cell - 1).kind, kEmpty);
     EXPECT_EQ(st.grid.at(r.cell + 1).kind, kEmpty);
   }
-}
-
-TEST(CellKinds, EveryKindAWriterSetsHasOneKeyAndOneName) {
-  // Spelt out rather than taken from the table: a row lost from it must fail.
-  const uint8_t written[] = {kEmpty,           kSignal,         kSlowDownEnd,       kSlowDownStart,
-                             kSlowDownWarning, kBeforeWarning,  kSpeedBoard,        kStationStop,
-                             kMontagnaMarker,  kPointWithSpeed, kPointWithoutSpeed, kTextBoard};
-  std::set<std::string_view> keys, names;
-  for (const uint8_t kind : written) {
-    SCOPED_TRACE(int{kind});
-    const auto info = std::find_if(cell_kinds().begin(), cell_kinds().end(),
-                                   [&](const CellKindInfo& k) { return k.code == kind; });
-    ASSERT_NE(info, cell_kinds().end());
-    EXPECT_EQ(cell_kind_name(kind), info->name);
-    EXPECT_TRUE(keys.insert(info->key).second) << info->key;
-    EXPECT_TRUE(names.insert(info->name).second) << info->name;
-  }
-  EXPECT_EQ(cell_kinds().size(), std::size(written));
-  for (const uint8_t unused : {7, 8, 9, 15, 255}) EXPECT_EQ(cell_kind_name(unused), "");
-  // The reader writes 13 for an abbattimento row whose speed is 0 or less.
-  EXPECT_EQ(cell_kind_name(kPointWithoutSpeed), "abbattimento point without speed");
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +17,7 @@
 #include "platform/platform.h"
 #include "sources/scenario_data.h"
 #include "sources/text_writer.h"
+#include "support/files.h"
 #include "support/recording_platform.h"
 #include "support/scoped_temp_dir.h"
 
@@ -148,11 +147,6 @@ TEST(FileFaults, AnOutputFileThatCannotBeWrittenIsReportedAndTheEarlierOnesStayC
   }
 }
 
-std::string read_disk_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // On a real disk: a directory standing where the train file goes cannot be
 // opened as a file. The report carries the host's reason, the line plan
 // written before it is whole, and the cell grid file never comes.
@@ -176,7 +170,7 @@ TEST(FileFaults, OnDiskADirectoryInPlaceOfTheTrainFileStopsTheOutputThere) {
   EXPECT_EQ(reports[0].substr(0, expected_start.size()), expected_start);
 
   const ScenarioFiles memory_names = carried_files(kDir, '\\');
-  EXPECT_EQ(read_disk_file(files.line_plan), clean.at(memory_names.line_plan));
+  EXPECT_EQ(test_support::read_file(files.line_plan), clean.at(memory_names.line_plan));
   EXPECT_TRUE(std::filesystem::is_directory(files.train_file));
   EXPECT_FALSE(std::filesystem::exists(files.cell_grid));
   EXPECT_FALSE(std::filesystem::exists(files.line_description));

@@ -8,29 +8,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
 
 #include "platform/host_file.h"
+#include "support/files.h"
 #include "support/scoped_temp_dir.h"
 
 namespace scenario {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 using test_support::ScopedTempDir;
-
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::write_file;
 
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> names;
@@ -47,18 +39,18 @@ TEST(SafeWrite, WritesANewFileAndReplacesARegularOneWithNoTemporaryLeft) {
   ScopedTempDir dir;
   const std::string target = dir / "route.svg";
   ASSERT_TRUE(write_file_safely(target, "first").written());
-  EXPECT_EQ(read(target), "first");
+  EXPECT_EQ(read_file(target), "first");
   ASSERT_TRUE(write_file_safely(target, "second, longer").written());
-  EXPECT_EQ(read(target), "second, longer");
+  EXPECT_EQ(read_file(target), "second, longer");
   ASSERT_TRUE(write_file_safely(target, "").written());
-  EXPECT_EQ(read(target), "");
+  EXPECT_EQ(read_file(target), "");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"route.svg"});
 
   // A stale temporary of an earlier run is another's file: left as it is.
-  write(target + ".part", "stale");
+  write_file(target + ".part", "stale");
   ASSERT_TRUE(write_file_safely(target, "third").written());
-  EXPECT_EQ(read(target), "third");
-  EXPECT_EQ(read(target + ".part"), "stale");
+  EXPECT_EQ(read_file(target), "third");
+  EXPECT_EQ(read_file(target + ".part"), "stale");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"route.svg", "route.svg.part"}));
 }
 
@@ -82,19 +74,19 @@ TEST(SafeWrite, AFolderIsRefusedAndAMissingFolderIsNamed) {
 TEST(SafeWrite, AReadOnlyFileIsReplacedOnlyWhenAsked) {
   ScopedTempDir dir;
   const std::string target = dir / "notes.txt";
-  write(target, "kept");
+  write_file(target, "kept");
   make_read_only(target);
   const SafeWriteResult refused = write_file_safely(target, "new");
   EXPECT_EQ(refused.refusal, TargetRefusal::kReadOnly);
   EXPECT_EQ(refused.error, "cannot replace '" + target + "': it is read-only");
-  EXPECT_EQ(read(target), "kept");
+  EXPECT_EQ(read_file(target), "kept");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"notes.txt"});
 
   SafeWriteOptions force;
   force.replace_read_only = true;
   const SafeWriteResult r = write_file_safely(target, "new", force);
   EXPECT_TRUE(r.written()) << r.error;
-  EXPECT_EQ(read(target), "new");
+  EXPECT_EQ(read_file(target), "new");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"notes.txt"});
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
 }
@@ -123,7 +115,7 @@ TEST(SafeWrite, ALinkIsNeverWrittenThrough) {
   ScopedTempDir outside;
   const std::string victim = outside / "victim";
   const std::string nowhere = outside / "created-through-a-link";
-  write(victim, "victim's bytes");
+  write_file(victim, "victim's bytes");
   fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
   struct Row {
     const char* what;
@@ -147,9 +139,9 @@ TEST(SafeWrite, ALinkIsNeverWrittenThrough) {
     const SafeWriteResult result = write_file_safely(target, "builder bytes", executable);
     ASSERT_TRUE(result.written()) << result.error;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
-    EXPECT_EQ(read(target), "builder bytes");
+    EXPECT_EQ(read_file(target), "builder bytes");
     EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(read(victim), "victim's bytes");
+    EXPECT_EQ(read_file(victim), "victim's bytes");
     EXPECT_EQ(fs::status(victim).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_FALSE(fs::exists(nowhere));
     // The link at TARGET.part is someone else's: it stays.
@@ -172,7 +164,7 @@ TEST(SafeWrite, ALinkIsNeverWrittenThrough) {
     EXPECT_EQ(f, nullptr);
     if (f != nullptr) std::fclose(f);
     EXPECT_EQ(ec, std::errc::file_exists);
-    EXPECT_EQ(read(victim), "victim's bytes");
+    EXPECT_EQ(read_file(victim), "victim's bytes");
     EXPECT_FALSE(fs::exists(nowhere));
   }
 }
@@ -180,7 +172,7 @@ TEST(SafeWrite, ALinkIsNeverWrittenThrough) {
 // What the builder's own writer sees: a link is an entry of its own.
 TEST(HostFile, TellsEntriesWithoutFollowingLinks) {
   ScopedTempDir dir;
-  write(dir / "file", "x");
+  write_file(dir / "file", "x");
   fs::create_directory(dir / "folder");
   fs::create_symlink(dir / "folder", dir / "link");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);

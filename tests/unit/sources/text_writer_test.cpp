@@ -3,24 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "sources/scenario_data.h"
+#include "support/files.h"
 #include "support/scoped_temp_dir.h"
 
 namespace scenario {
 namespace {
 
+using test_support::read_file;
 using test_support::ScopedTempDir;
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(TextWriter, WritesEveryEntryBeforeTheEndMarkerWithCrLf) {
   struct Case {
@@ -66,14 +61,11 @@ TEST(TextWriter, HoldsAThousandLinesAndRefusesATableWithoutItsEndMarker) {
 TEST(TextWriter, ReplacesALongerFileOnDiskWithoutRemains) {
   ScopedTempDir dir;
   const std::string path = dir / "LORVENA_linea.txt";
-  {
-    std::ofstream old(path, std::ios::binary);
-    old << std::string(5000, 'x');
-  }
+  test_support::write_file(path, std::string(5000, 'x'));
   DiskFileSystem disk;
   const std::vector<std::string_view> table = {"[generale]", "[fine]", kEndMarker};
   write_text_file(disk, path, table);
-  EXPECT_EQ(read_bytes(path), "[generale]\r\n[fine]\r\n");
+  EXPECT_EQ(read_file(path), "[generale]\r\n[fine]\r\n");
 }
 
 TEST(TextWriter, CreatesAMissingFile) {
@@ -82,7 +74,7 @@ TEST(TextWriter, CreatesAMissingFile) {
   DiskFileSystem disk;
   const std::vector<std::string_view> table = {"uno", kEndMarker};
   write_text_file(disk, path, table);
-  EXPECT_EQ(read_bytes(path), "uno\r\n");
+  EXPECT_EQ(read_file(path), "uno\r\n");
 
   // An empty table still leaves a file, of zero bytes.
   const std::vector<std::string_view> empty = {kEndMarker};

@@ -1,0 +1,51 @@
+# The release zip as a user unpacks it (the test release_contents, after
+# release_package has made it):
+#   cmake -DZIP=... -DREADME=... -DOBJDUMP=... -DWORK=folder -P check_release.cmake
+# It must hold both programs, stripped, the README and the description
+# format, and every file of docs/ that the README links or shows: a picture
+# left out shows broken. WORK is emptied and receives the unpacked tree.
+foreach(required ZIP README OBJDUMP WORK)
+  if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
+    message(FATAL_ERROR "check_release: -D${required}= is missing")
+  endif()
+endforeach()
+get_filename_component(zip_name "${ZIP}" NAME)
+if(NOT EXISTS "${ZIP}")
+  message(FATAL_ERROR "the package target made no ${zip_name}")
+endif()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(ARCHIVE_EXTRACT INPUT "${ZIP}" DESTINATION "${WORK}")
+get_filename_component(top_name "${ZIP}" NAME_WLE)
+set(top "${WORK}/${top_name}")
+
+file(READ "${README}" readme)
+# Every "](docs/...)" of the README, without its "#fragment".
+string(REGEX MATCHALL "\\]\\(docs/[^)]+\\)" links "${readme}")
+set(linked)
+foreach(link IN LISTS links)
+  string(REGEX REPLACE "^\\]\\((docs/[^)#]*).*$" "\\1" name "${link}")
+  list(APPEND linked "${name}")
+endforeach()
+list(REMOVE_DUPLICATES linked)
+if(NOT linked)
+  message(FATAL_ERROR "README.md links no file of docs/")
+endif()
+
+foreach(name scenario_builder.exe scenario_tool.exe README.md docs/description-format.md ${linked})
+  if(NOT EXISTS "${top}/${name}" OR IS_DIRECTORY "${top}/${name}")
+    message(FATAL_ERROR "${zip_name} holds no ${top_name}/${name}")
+  endif()
+endforeach()
+
+foreach(exe scenario_builder.exe scenario_tool.exe)
+  execute_process(COMMAND "${OBJDUMP}" -h "${top}/${exe}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE sections ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${exe}: ${err}")
+  endif()
+  if(sections MATCHES "\\.debug_")
+    message(FATAL_ERROR "${exe} in ${zip_name} is not stripped")
+  endif()
+endforeach()
