@@ -22,6 +22,7 @@
 #include "model/station_table.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_validity.h"
+#include "sources/text_lines.h"
 
 namespace scenario::authoring {
 namespace {
@@ -53,21 +54,10 @@ struct Line {
   std::string_view text;  // without its line end
 };
 
-std::vector<Line> split_lines(std::string_view text) {
+std::vector<Line> numbered_lines(std::string_view text) {
   std::vector<Line> lines;
-  size_t start = 0;
   int number = 1;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = text.size();
-    std::string_view l = text.substr(start, end - start);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    if (!(last && l.empty())) lines.push_back({number, l});
-    if (last) break;
-    start = end + 1;
-    ++number;
-  }
+  for (const std::string_view l : split_lines(text)) lines.push_back({number++, l});
   return lines;
 }
 
@@ -623,7 +613,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
     kept = ds.size();
     result.rows.clear();
   };
-  const std::vector<Line> lines = split_lines(text);
+  const std::vector<Line> lines = numbered_lines(text);
   lint_encoding(file, lines, result.diagnostics);
   lint_validity(file, text, result.diagnostics);
 
