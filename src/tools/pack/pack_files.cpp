@@ -1,9 +1,7 @@
 #include "tools/pack/pack_files.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "authoring/scenario/scenario_folder.h"
+#include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "sources/scenario_validity.h"
 #include "tools/exit_status.h"
@@ -16,12 +14,11 @@ using authoring::kPackTextNames;
 
 std::optional<std::string> read_whole(const std::string& path) {
   if (host_entry(path) != HostEntry::kFile) return std::nullopt;
-  std::ifstream in(host_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(s).str();
+  try {
+    return DiskFileSystem().read_file(path);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
 }
 
 std::string joined(const std::string& dir, std::string_view name) {
