@@ -403,11 +403,14 @@ TEST(Check, BuildersStopNoteSitsOnTheBuildersRecord) {
   all[0].code = 15;
   all[0].at = at(File::kLineDescription, 4);
   all[0].notes = {{at(File::kLineDescription, 4), "line stop", true}};
+  // Check tells a positional code with its position, as the builder does.
   all[1].code = 16;
+  all[1].position_m = 7000;
   all[1].at = at(File::kTrainDescription, 5);
   all[1].notes = {{at(File::kTrainDescription, 2), "holder"},
                   {at(File::kTrainDescription, 5), "train stop", true}};
   all[2].code = 16;
+  all[2].position_m = 7000;
   all[2].at = at(File::kTrainDescription, 9);
   CompileReport built;
   built.error_code = 15;
@@ -537,26 +540,19 @@ TEST(Check, AgreesWithCompileOnTheFuzzCorpus) {
     ++seeds;
     for (const int32_t code : {compiled.error_code, compiled.fatal}) {
       if (code == 0) continue;
-      // A fatal code belongs to cell 1: compile names neither text nor row.
       const bool fatal = code == compiled.fatal;
-      const SourceOrigin origin = fatal ? compiled.fatal_origin : compiled.origin;
-      const auto tells_it = [&](const Diagnostic& d) {
-        // Where compile names no line, check may name the row it blames.
-        return d.severity == Severity::kError && d.code == code &&
-               (origin.file == File::kNone || d.at.file == origin.file) &&
-               (origin.line == 0 || d.at.line == origin.line) &&
-               (fatal || !code_has_position(code) || !d.position_m ||
-                *d.position_m == compiled.error_position_m);
-      };
+      const BuildersRecord record = record_of(compiled, code);
+      const auto tells_it = [&](const Diagnostic& d) { return tells(d, record); };
       EXPECT_TRUE(std::any_of(ds.begin(), ds.end(), tells_it))
-          << "code " << code << " at line " << origin.line << "\n"
+          << "code " << code << " at line " << record.at.line << "\n"
           << listing(ds);
       // The seal's fatal code is the compile's to tell; so are the finishing
       // pass's, where that pass meets objects check mode placed after a stop.
       const ErrorCodeInfo* info = find_error_code(code);
       if (!fatal && info->position != PositionRule::kCell) {
         EXPECT_TRUE(std::any_of(from_readers.items.begin(), from_readers.items.end(), tells_it))
-            << "the readers' check mode does not tell code " << code << " at line " << origin.line;
+            << "the readers' check mode does not tell code " << code << " at line "
+            << record.at.line;
       }
     }
     for (const Diagnostic& d : ds) {
