@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "authoring/check/builders_record.h"
@@ -13,6 +14,7 @@
 #include "authoring/check/lint.h"
 #include "compiler/check_mode.h"
 #include "compiler/check_rules.h"
+#include "fuzz_input.h"
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "support/files.h"
@@ -476,7 +478,11 @@ TEST(Check, OffStepAdviceAtTheThirtyTwoBitLimits) {
   }
 }
 
-// The seeds of the fuzz corpus as texts, in the order of their names.
+// The seeds of the fuzz corpus as texts, in the order of their names, taken
+// apart as the fuzzers take them. A text the seed leaves out (no line
+// description file, or no train description file) is an empty one here:
+// check and compile of texts know no missing file, which the front ends
+// refuse before either runs.
 struct Seed {
   std::string name;
   std::string line_text, train_text;
@@ -488,20 +494,14 @@ std::vector<Seed> fuzz_seeds() {
   std::vector<Seed> seeds;
   if (!std::filesystem::is_directory(corpus)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    const std::string seed = test_support::read_file(entry.path());
-    if (seed.empty()) continue;
-    // Flag byte, line text, a line "=====", train text.
+    const std::string bytes = test_support::read_file(entry.path());
+    const std::optional<fuzz::Input> in = fuzz::split_input(bytes);
+    if (!in) continue;
     Seed s;
     s.name = entry.path().filename().string();
-    s.write_plan = seed[0] != '0';
-    const std::string body = seed.substr(1);
-    s.line_text = body;
-    const size_t sep = body.find("\n=====");
-    if (sep != std::string::npos) {
-      s.line_text = body.substr(0, sep + 1);
-      const size_t after = body.find('\n', sep + 1);
-      s.train_text = after == std::string::npos ? "" : body.substr(after + 1);
-    }
+    s.write_plan = in->write_plan != 0;
+    if (in->line_given) s.line_text = in->line_text;
+    if (in->train_given) s.train_text = in->train_text;
     seeds.push_back(std::move(s));
   }
   std::sort(seeds.begin(), seeds.end(),
