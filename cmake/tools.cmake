@@ -110,6 +110,8 @@ if(SCENARIO_TESTS)
     SCENARIO_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts"
     SCENARIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SCENARIO_TOOL_PATH="$<TARGET_FILE:scenario_tool>")
+  # The corpus test reads the fuzz seeds with the fuzzers' own input split.
+  target_include_directories(scenario_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
   # The live preview server tests run the tool.
   add_dependencies(scenario_tool_tests scenario_tool)
 

@@ -17,9 +17,6 @@ using scenario::kCellLengthM;
 using scenario::PositionRule;
 using scenario::ScenarioFiles;
 
-constexpr std::string_view kSeparatorLine = "=====";
-constexpr std::string_view kSeparator = "\n=====";
-
 // Codes the compile stage may leave in error_code: every row of the table
 // but the fatal ones, which only ever come back as CompileResult::fatal_code.
 bool known_code(int32_t code) {
@@ -144,26 +141,6 @@ void check_outcome(const BuildState& st, const CompileResult& result, const Scra
 }
 
 }  // namespace
-
-std::optional<Input> split_input(const uint8_t* data, size_t size) {
-  if (size < 1 || size > kMaxInput) return std::nullopt;
-  Input in;
-  in.write_plan = data[0] == '0' ? 0 : 1;
-  in.line_given = data[0] != '-';
-  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  in.line_text = rest;
-  // The separator is a line of its own: "=====" at the start of the input or
-  // right after a line end. What follows it on its line is dropped.
-  size_t sep = rest.starts_with(kSeparatorLine) ? 0 : rest.find(kSeparator);
-  if (sep != std::string_view::npos) {
-    if (rest[sep] == '\n') ++sep;
-    in.line_text = rest.substr(0, sep);  // keeps the last line's end
-    const size_t after = rest.find('\n', sep);
-    in.train_text = after == std::string_view::npos ? std::string_view() : rest.substr(after + 1);
-    in.train_given = true;
-  }
-  return in;
-}
 
 void ScratchFileSystem::start(const std::string& train_path) {
   for (auto& [path, entry] : files_) entry.present = false;

@@ -59,32 +59,54 @@ bool same_row(const Diagnostic& a, const Diagnostic& b) {
 
 namespace {
 
-/// The error of `checked` that tells what `d`, a compile's record, tells:
-/// the same code at the same place and position.
-std::optional<size_t> account_of(const Diagnostic& d, const std::vector<Diagnostic>& checked) {
-  // Where the compile names no row, check may name the one to blame (the
-  // general section that lacks its route length, the object in cell 1):
-  // the same code under the same rule, in the same text where one is named.
-  const auto same_place = [&](const Diagnostic& c) {
-    return same_row(c, d) || (d.at.line == 0 && c.rule == d.rule &&
-                              (d.at.file == File::kNone || c.at.file == d.at.file));
-  };
+/// The first error of `checked` that tells `r`.
+std::optional<size_t> account_of(const BuildersRecord& r, const std::vector<Diagnostic>& checked) {
   for (size_t k = 0; k < checked.size(); ++k) {
-    const Diagnostic& c = checked[k];
-    if (c.severity == Severity::kError && c.code == d.code && same_place(c) &&
-        (!d.position_m || !c.position_m || *c.position_m == *d.position_m)) {
-      return k;
-    }
+    if (tells(checked[k], r)) return k;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+BuildersRecord record_of(const CompileReport& r, int32_t code) {
+  BuildersRecord rec;
+  rec.code = code;
+  // A fatal code belongs to cell 1, not to the row of the recorded code.
+  rec.at = code == r.fatal ? r.fatal_origin : r.origin;
+  rec.rule = rule_of_code(code, rec.at);
+  if (code == r.error_code && code_has_position(code)) rec.position_m = r.error_position_m;
+  return rec;
+}
+
+BuildersRecord record_of(const BuildState& st, int32_t code) {
+  BuildersRecord rec;
+  rec.code = code;
+  if (code == st.error_code) {
+    const ErrorCodeInfo* info = find_error_code(code);
+    if (info != nullptr && info->position != PositionRule::kCell) rec.at = st.error_origin;
+    if (info != nullptr && info->has_position()) rec.position_m = st.error_position_m;
+  }
+  rec.rule = rule_of_code(code, rec.at);
+  return rec;
+}
+
+bool tells(const Diagnostic& d, const BuildersRecord& r) {
+  if (d.severity != Severity::kError || d.code != r.code) return false;
+  // Where the builder names no row, check may name the one to blame (the
+  // general section that lacks its route length, the object in cell 1):
+  // the same code under the same rule, in the same text where one is named.
+  const bool at_place =
+      r.at.line > 0 ? d.at.file == r.at.file && d.at.line == r.at.line
+                    : d.rule == r.rule && (r.at.file == File::kNone || d.at.file == r.at.file);
+  return at_place && (!r.position_m || d.position_m == r.position_m);
+}
+
 void include_builders_record(std::vector<Diagnostic>& all, const CompileReport& built,
                              int32_t code) {
-  Diagnostic told = diagnostic_from_report(built, code);
-  std::optional<size_t> found = account_of(told, all);
+  std::optional<size_t> found = account_of(record_of(built, code), all);
   if (!found) {
+    Diagnostic told = diagnostic_from_report(built, code);
     // Check mode read these texts otherwise than the builder (the finishing
     // pass meets the objects placed after a stop; or a case the readers do
     // not know yet): the builder's own compile decides.
@@ -122,8 +144,7 @@ void include_builders_record(std::vector<Diagnostic>& all, const CompileReport& 
 
 Diagnostic explained_report(const CompileReport& r, int32_t code,
                             const std::vector<Diagnostic>& checked) {
-  const Diagnostic d = diagnostic_from_report(r, code);
-  const std::optional<size_t> c = account_of(d, checked);
-  return c ? checked[*c] : d;
+  const std::optional<size_t> c = account_of(record_of(r, code), checked);
+  return c ? checked[*c] : diagnostic_from_report(r, code);
 }
 }  // namespace scenario::authoring

@@ -65,44 +65,53 @@ void warn_about_encoding(const std::string& dir, const ScenarioTexts& texts, std
   }
 }
 
-}  // namespace
-
-int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
-  ScenarioTexts texts;
-  texts.scenario_name = req.scenario_name;
-  texts.train_code = req.train_code;
+bool usable_names(const PackRequest& req, std::ostream& err) {
   if (auto p = name_problem(req.scenario_name)) {
     err << "scenario_tool: --scenario \"" << req.scenario_name << "\": " << *p << "\n";
-    return kExitUsage;
+    return false;
   }
   if (auto p = name_problem(req.train_code)) {
     err << "scenario_tool: --train \"" << req.train_code << "\": " << *p << "\n";
-    return kExitUsage;
+    return false;
   }
+  return true;
+}
+
+/// The five texts of `dir` into `texts`; false after naming the first that
+/// cannot be read.
+bool read_scenario_folder(const std::string& dir, ScenarioTexts& texts, std::ostream& err) {
   for (std::size_t k = 0; k < kTextCount; ++k) {
-    const std::string path = text_path(req.dir, k);
+    const std::string path = text_path(dir, k);
     std::optional<std::string> bytes = read_whole(path);
     if (!bytes) {
       err << "scenario_tool: cannot read '" << path << "' (a scenario folder holds "
           << all_text_names() << ")\n";
-      return kExitNoInput;
+      return false;
     }
     texts.texts[k] = std::move(*bytes);
   }
-  // What the builder would refuse is never packed, --force or not.
+  return true;
+}
+
+/// What the builder would refuse is never packed, --force or not: false
+/// after naming every such text at its place.
+bool builder_takes(const std::string& dir, const ScenarioTexts& texts, std::ostream& err) {
   bool refused = false;
   for (std::size_t k = 0; k < kTextCount; ++k) {
     if (auto p = text_problem(texts.texts[k])) {
-      err << text_path(req.dir, k) << ":" << p->line << ":" << p->column
-          << ": error: " << p->message << "\n";
+      err << text_path(dir, k) << ":" << p->line << ":" << p->column << ": error: " << p->message
+          << "\n";
       refused = true;
     }
   }
-  if (refused) return kExitBadData;
+  return !refused;
+}
 
-  // What check finds as an error the builder would record or refuse: not
-  // packed without --force. Warnings never block. Check sees the texts as
-  // the builder writes them, with CR LF ends.
+/// What check finds as an error the builder would record or refuse: not
+/// packed without --force. Warnings never block, and are only counted.
+/// Check sees the texts as the builder writes them, with CR LF ends. 0 to
+/// pack, else the exit status.
+int check_before_packing(const PackRequest& req, const ScenarioTexts& texts, std::ostream& err) {
   CheckRequest check;
   check.line_text_path = text_path(req.dir, 0);
   check.train_text_path = text_path(req.dir, 1);
@@ -143,6 +152,75 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
         << " not block packing; `scenario_tool check " << check.line_text_path << " "
         << check.train_text_path << "` lists them\n";
   }
+  return 0;
+}
+
+/// The template builder's program, read whole and cut where its program
+/// ends: a packed template keeps only its program, as its record or its
+/// footer tells, and its payload, whole or damaged, is replaced.
+struct Template {
+  std::string program;
+  BuilderFile file;
+};
+
+/// Reads and cuts the template at `path`; nothing after telling why it
+/// cannot serve, `status` then holding the exit status.
+std::optional<Template> read_template(const std::string& path, int& status, std::ostream& err) {
+  std::optional<std::string> builder = read_whole(path);
+  if (!builder) {
+    err << "scenario_tool: cannot read the template builder '" << path << "'\n";
+    status = kExitNoInput;
+    return std::nullopt;
+  }
+  Template t{std::move(*builder), {}};
+  t.file = read_builder_file(t.program);
+  if (!t.file.program_end) {
+    err << "scenario_tool: the template '" << path << "' carries damaged scenario data ("
+        << t.file.payload.reason
+        << ") and its program's end cannot be told; take an unpacked builder\n";
+    status = kExitBadData;
+    return std::nullopt;
+  }
+  if (!is_builder(t.program, t.file)) {
+    err << "scenario_tool: '" << path
+        << "' is not a scenario builder; give --template scenario_builder or "
+           "scenario_builder.exe of this release, or a builder packed from one\n";
+    status = kExitBadData;
+    return std::nullopt;
+  }
+  t.program.resize(static_cast<std::size_t>(*t.file.program_end));
+  return t;
+}
+
+/// The template's program, its record stamped with where the payload of
+/// `texts` lies, then that payload.
+std::string packed_builder(Template& t, const ScenarioTexts& texts) {
+  const std::string payload = payload_bytes(texts);
+  BuilderRecord record;
+  record.packed = true;
+  record.payload_offset = t.program.size();
+  record.payload_size = payload.size();
+  record.payload_crc = crc32(payload);
+  t.program.replace(t.file.record_at, kBuilderRecordSize, builder_record_bytes(record));
+  return t.program + payload;
+}
+
+const char* what_became_of_the_old_payload(PayloadStatus status) {
+  return status == PayloadStatus::kValid     ? " (its earlier scenario replaced)"
+         : status == PayloadStatus::kDamaged ? " (its damaged scenario data dropped)"
+                                             : "";
+}
+
+}  // namespace
+
+int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
+  if (!usable_names(req, err)) return kExitUsage;
+  ScenarioTexts texts;
+  texts.scenario_name = req.scenario_name;
+  texts.train_code = req.train_code;
+  if (!read_scenario_folder(req.dir, texts, err)) return kExitNoInput;
+  if (!builder_takes(req.dir, texts, err)) return kExitBadData;
+  if (const int status = check_before_packing(req, texts, err); status != 0) return status;
   warn_about_encoding(req.dir, texts, err);
 
   std::string template_path = req.template_path;
@@ -151,45 +229,16 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err) {
     if (!found) return kExitNoInput;
     template_path = *found;
   }
-  std::optional<std::string> builder = read_whole(template_path);
-  if (!builder) {
-    err << "scenario_tool: cannot read the template builder '" << template_path << "'\n";
-    return kExitNoInput;
-  }
-  const BuilderFile old = read_builder_file(*builder);
-  if (!old.program_end) {
-    err << "scenario_tool: the template '" << template_path << "' carries damaged scenario data ("
-        << old.payload.reason
-        << ") and its program's end cannot be told; take an unpacked builder\n";
-    return kExitBadData;
-  }
-  if (!is_builder(*builder, old)) {
-    err << "scenario_tool: '" << template_path
-        << "' is not a scenario builder; give --template scenario_builder or "
-           "scenario_builder.exe of this release, or a builder packed from one\n";
-    return kExitBadData;
-  }
-  // A packed template keeps only its program, as its record or its footer
-  // tells: its payload, whole or damaged, is replaced.
-  builder->resize(static_cast<std::size_t>(*old.program_end));
-  const std::string payload = payload_bytes(texts);
-  BuilderRecord record;
-  record.packed = true;
-  record.payload_offset = builder->size();
-  record.payload_size = payload.size();
-  record.payload_crc = crc32(payload);
-  builder->replace(old.record_at, kBuilderRecordSize, builder_record_bytes(record));
-
+  int status = 0;
+  std::optional<Template> t = read_template(template_path, status, err);
+  if (!t) return status;
   // Read whole above, so that a template packed in place is replaced only
   // once the new builder is complete beside it.
-  if (!write_tool_output(req.output, *builder + payload, req.force, err, true)) {
+  if (!write_tool_output(req.output, packed_builder(*t, texts), req.force, err, true)) {
     return kExitCannotCreate;
   }
   out << "packed " << req.scenario_name << " (train " << req.train_code << ") into " << req.output
-      << " from " << template_path
-      << (old.payload.status == PayloadStatus::kValid     ? " (its earlier scenario replaced)"
-          : old.payload.status == PayloadStatus::kDamaged ? " (its damaged scenario data dropped)"
-                                                          : "")
+      << " from " << template_path << what_became_of_the_old_payload(t->file.payload.status)
       << "\n";
   return 0;
 }

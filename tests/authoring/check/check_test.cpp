@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "authoring/check/builders_record.h"
@@ -13,6 +14,7 @@
 #include "authoring/check/lint.h"
 #include "compiler/check_mode.h"
 #include "compiler/check_rules.h"
+#include "fuzz_input.h"
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "support/files.h"
@@ -403,11 +405,14 @@ TEST(Check, BuildersStopNoteSitsOnTheBuildersRecord) {
   all[0].code = 15;
   all[0].at = at(File::kLineDescription, 4);
   all[0].notes = {{at(File::kLineDescription, 4), "line stop", true}};
+  // Check tells a positional code with its position, as the builder does.
   all[1].code = 16;
+  all[1].position_m = 7000;
   all[1].at = at(File::kTrainDescription, 5);
   all[1].notes = {{at(File::kTrainDescription, 2), "holder"},
                   {at(File::kTrainDescription, 5), "train stop", true}};
   all[2].code = 16;
+  all[2].position_m = 7000;
   all[2].at = at(File::kTrainDescription, 9);
   CompileReport built;
   built.error_code = 15;
@@ -473,7 +478,11 @@ TEST(Check, OffStepAdviceAtTheThirtyTwoBitLimits) {
   }
 }
 
-// The seeds of the fuzz corpus as texts, in the order of their names.
+// The seeds of the fuzz corpus as texts, in the order of their names, taken
+// apart as the fuzzers take them. A text the seed leaves out (no line
+// description file, or no train description file) is an empty one here:
+// check and compile of texts know no missing file, which the front ends
+// refuse before either runs.
 struct Seed {
   std::string name;
   std::string line_text, train_text;
@@ -485,20 +494,14 @@ std::vector<Seed> fuzz_seeds() {
   std::vector<Seed> seeds;
   if (!std::filesystem::is_directory(corpus)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    const std::string seed = test_support::read_file(entry.path());
-    if (seed.empty()) continue;
-    // Flag byte, line text, a line "=====", train text.
+    const std::string bytes = test_support::read_file(entry.path());
+    const std::optional<fuzz::Input> in = fuzz::split_input(bytes);
+    if (!in) continue;
     Seed s;
     s.name = entry.path().filename().string();
-    s.write_plan = seed[0] != '0';
-    const std::string body = seed.substr(1);
-    s.line_text = body;
-    const size_t sep = body.find("\n=====");
-    if (sep != std::string::npos) {
-      s.line_text = body.substr(0, sep + 1);
-      const size_t after = body.find('\n', sep + 1);
-      s.train_text = after == std::string::npos ? "" : body.substr(after + 1);
-    }
+    s.write_plan = in->write_plan != 0;
+    if (in->line_given) s.line_text = in->line_text;
+    if (in->train_given) s.train_text = in->train_text;
     seeds.push_back(std::move(s));
   }
   std::sort(seeds.begin(), seeds.end(),
@@ -537,26 +540,19 @@ TEST(Check, AgreesWithCompileOnTheFuzzCorpus) {
     ++seeds;
     for (const int32_t code : {compiled.error_code, compiled.fatal}) {
       if (code == 0) continue;
-      // A fatal code belongs to cell 1: compile names neither text nor row.
       const bool fatal = code == compiled.fatal;
-      const SourceOrigin origin = fatal ? compiled.fatal_origin : compiled.origin;
-      const auto tells_it = [&](const Diagnostic& d) {
-        // Where compile names no line, check may name the row it blames.
-        return d.severity == Severity::kError && d.code == code &&
-               (origin.file == File::kNone || d.at.file == origin.file) &&
-               (origin.line == 0 || d.at.line == origin.line) &&
-               (fatal || !code_has_position(code) || !d.position_m ||
-                *d.position_m == compiled.error_position_m);
-      };
+      const BuildersRecord record = record_of(compiled, code);
+      const auto tells_it = [&](const Diagnostic& d) { return tells(d, record); };
       EXPECT_TRUE(std::any_of(ds.begin(), ds.end(), tells_it))
-          << "code " << code << " at line " << origin.line << "\n"
+          << "code " << code << " at line " << record.at.line << "\n"
           << listing(ds);
       // The seal's fatal code is the compile's to tell; so are the finishing
       // pass's, where that pass meets objects check mode placed after a stop.
       const ErrorCodeInfo* info = find_error_code(code);
       if (!fatal && info->position != PositionRule::kCell) {
         EXPECT_TRUE(std::any_of(from_readers.items.begin(), from_readers.items.end(), tells_it))
-            << "the readers' check mode does not tell code " << code << " at line " << origin.line;
+            << "the readers' check mode does not tell code " << code << " at line "
+            << record.at.line;
       }
     }
     for (const Diagnostic& d : ds) {
