@@ -15,6 +15,7 @@
 #include "authoring/text/shown_text.h"
 #include "authoring/text/spelling.h"
 #include "authoring/text/text_encoding.h"
+#include "authoring/text/text_rows.h"
 #include "compiler/item_stream.h"
 #include "model/cell_geometry.h"
 #include "model/error_code.h"
@@ -38,8 +39,6 @@ constexpr size_t kLongestHeader =
       return a.size() < b.size();
     })->size();
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 /// clock_seconds' step for a time that is only compared and shown.
 constexpr int64_t unchanged(int64_t v) { return v; }
 
@@ -47,18 +46,6 @@ std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = lower_ascii(c);
   return out;
-}
-
-struct Line {
-  int number;
-  std::string_view text;  // without its line end
-};
-
-std::vector<Line> numbered_lines(std::string_view text) {
-  std::vector<Line> lines;
-  int number = 1;
-  for (const std::string_view l : split_lines(text)) lines.push_back({number++, l});
-  return lines;
 }
 
 Diagnostic make(Severity severity, std::string rule, SourceOrigin::File file, int line, int column,
@@ -90,27 +77,29 @@ size_t utf8_sequence(std::string_view s, size_t at) {
   return n;
 }
 
-void lint_encoding(SourceOrigin::File file, const std::vector<Line>& lines,
+void lint_encoding(SourceOrigin::File file, const std::vector<std::string_view>& lines,
                    std::vector<Diagnostic>& out) {
-  if (!lines.empty() && lines.front().text.starts_with("\xEF\xBB\xBF")) {
+  const bool bom = !lines.empty() && lines.front().starts_with("\xEF\xBB\xBF");
+  if (bom) {
     out.push_back(make(Severity::kWarning, "byte-order-mark", file, 1, 1, 4,
                        "the text starts with a UTF-8 byte-order mark, which the builder reads as "
                        "three characters of the first item; save the text without it"));
   }
   // One verdict for the whole text: an author saves a file in one encoding.
   bool all_utf8 = true;
-  const Line* first_high = nullptr;
+  size_t first_high_line = lines.size();
   size_t first_high_at = 0;
-  for (const Line& l : lines) {
-    for (size_t i = 0; i < l.text.size(); ++i) {
-      const auto b = static_cast<unsigned char>(l.text[i]);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view l = lines[k];
+    for (size_t i = 0; i < l.size(); ++i) {
+      const auto b = static_cast<unsigned char>(l[i]);
       if (b < 0x80) continue;
-      if (l.number == 1 && i < 3 && lines.front().text.starts_with("\xEF\xBB\xBF")) continue;
-      if (first_high == nullptr) {
-        first_high = &l;
+      if (k == 0 && i < 3 && bom) continue;
+      if (first_high_line == lines.size()) {
+        first_high_line = k;
         first_high_at = i;
       }
-      const size_t n = utf8_sequence(l.text, i);
+      const size_t n = utf8_sequence(l, i);
       if (n == 0) {
         all_utf8 = false;
       } else {
@@ -118,11 +107,12 @@ void lint_encoding(SourceOrigin::File file, const std::vector<Line>& lines,
       }
     }
   }
-  if (first_high != nullptr && all_utf8) {
-    const size_t n = utf8_sequence(first_high->text, first_high_at);
-    const std::string_view ch = first_high->text.substr(first_high_at, n);
+  if (first_high_line != lines.size() && all_utf8) {
+    const std::string_view l = lines[first_high_line];
+    const size_t n = utf8_sequence(l, first_high_at);
+    const std::string_view ch = l.substr(first_high_at, n);
     out.push_back(
-        make(Severity::kWarning, "utf-8-text", file, first_high->number,
+        make(Severity::kWarning, "utf-8-text", file, static_cast<int>(first_high_line) + 1,
              static_cast<int>(first_high_at) + 1, static_cast<int>(first_high_at + n) + 1,
              fmt::format("the text is UTF-8, but the builder reads code page 1252: \"{}\" becomes "
                          "\"{}\"; save the text as Windows-1252 (code page 1252)",
@@ -167,71 +157,6 @@ void lint_validity(SourceOrigin::File file, std::string_view text, std::vector<D
   }
 }
 
-/// One item of a row: where it stands and what it says.
-struct Item {
-  size_t begin = 0;
-  size_t end = 0;  // past the last character that belongs to the item
-  std::string_view text;
-};
-
-/// Reads the items of one line as the readers would, one row per line.
-class RowScanner {
- public:
-  explicit RowScanner(std::string_view line) : s_(line) {}
-
-  bool at_end() {
-    skip_blanks();
-    return pos_ >= s_.size();
-  }
-  size_t pos() const { return pos_; }
-
-  /// Up to the next comma or the line end, trailing blanks dropped; a quoted
-  /// item to its closing quote.
-  Item text_item() {
-    skip_blanks();
-    Item it;
-    it.begin = pos_;
-    if (pos_ < s_.size() && s_[pos_] == '"') {
-      const size_t close = s_.find('"', pos_ + 1);
-      it.end = close == std::string_view::npos ? s_.size() : close + 1;
-      it.text = s_.substr(it.begin, it.end - it.begin);
-      const size_t comma = s_.find(',', it.end);
-      pos_ = comma == std::string_view::npos ? s_.size() : comma + 1;
-      return it;
-    }
-    size_t end = s_.find(',', pos_);
-    const bool comma = end != std::string_view::npos;
-    if (!comma) end = s_.size();
-    size_t trimmed = end;
-    while (trimmed > pos_ && is_blank(s_[trimmed - 1])) --trimmed;
-    it.end = trimmed;
-    it.text = s_.substr(it.begin, trimmed - it.begin);
-    pos_ = comma ? end + 1 : end;
-    return it;
-  }
-
-  /// A number ends at a blank, a comma or the line end; blanks and one comma
-  /// after it go with it.
-  Item number_item() {
-    skip_blanks();
-    Item it;
-    it.begin = pos_;
-    while (pos_ < s_.size() && !is_blank(s_[pos_]) && s_[pos_] != ',') ++pos_;
-    it.end = pos_;
-    it.text = s_.substr(it.begin, it.end - it.begin);
-    skip_blanks();
-    if (pos_ < s_.size() && s_[pos_] == ',') ++pos_;
-    return it;
-  }
-
- private:
-  void skip_blanks() {
-    while (pos_ < s_.size() && is_blank(s_[pos_])) ++pos_;
-  }
-  std::string_view s_;
-  size_t pos_ = 0;
-};
-
 std::pair<int64_t, int64_t> type_range(ValueType t) {
   switch (t) {
     case ValueType::kLong:
@@ -248,12 +173,12 @@ std::pair<int64_t, int64_t> type_range(ValueType t) {
 
 /// A number item the builder cannot read: a decimal point, an exponent,
 /// anything else but digits, or a value outside its type.
-void lint_number(SourceOrigin::File file, int line, const Item& it, const RowValue& expected,
+void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
                  std::vector<Diagnostic>& out) {
   const std::string_view t = it.text;
   if (t.empty()) return;  // an empty item is 0
-  const int col = static_cast<int>(it.begin) + 1;
-  const int end = static_cast<int>(it.end) + 1;
+  const int col = it.column;
+  const int end = it.end_column;
   size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
   const size_t first_other = t.find_first_not_of("0123456789", digits_from);
   if (first_other == std::string_view::npos && digits_from < t.size()) {
@@ -387,7 +312,7 @@ std::string kept_as(RowId kind, std::string_view name, int64_t v,
 /// accepted silently, almost always a mistake. Returns false when there is
 /// one.
 bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
-                 const std::vector<Item>& items, std::vector<Diagnostic>& out) {
+                 const std::vector<RowItem>& items, std::vector<Diagnostic>& out) {
   std::vector<std::optional<int64_t>> values;
   for (size_t k = 0; k < items.size(); ++k) {
     values.push_back(kind.values[k].type == ValueType::kText ? std::nullopt
@@ -399,37 +324,16 @@ bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
     if (!values[k] || (*values[k] >= expected.min && *values[k] <= expected.max)) continue;
     in_range = false;
     const int64_t v = *values[k];
-    const Item& it = items[k];
+    const RowItem& it = items[k];
     const std::string unit = expected.unit.empty() ? "" : " " + std::string(expected.unit);
     out.push_back(make(
-        Severity::kWarning, "value-range", file, line, static_cast<int>(it.begin) + 1,
-        static_cast<int>(std::max(it.end, it.begin + 1)) + 1,
+        Severity::kWarning, "value-range", file, line, it.column,
+        std::max(it.end_column, it.column + 1),
         fmt::format("{} {}{} is outside its range {} .. {}{}: the builder accepts it silently{}",
                     expected.name, v, it.text.empty() ? " (an empty item)" : "", expected.min,
                     expected.max, unit, kept_as(kind.id, expected.name, v, values))));
   }
   return in_range;
-}
-
-enum class Place { kPreamble, kLineGeneral, kLineFeature, kTrain };
-
-std::optional<Zone> zone_of(Place p) {
-  switch (p) {
-    case Place::kLineGeneral:
-      return Zone::kLineGeneral;
-    case Place::kLineFeature:
-      return Zone::kLineFeature;
-    case Place::kTrain:
-      return Zone::kTrain;
-    case Place::kPreamble:
-      break;
-  }
-  return std::nullopt;
-}
-
-bool looks_like_header(std::string_view key) {
-  return key.find('[') != std::string_view::npos && key.find(']') != std::string_view::npos &&
-         !key.starts_with("-");
 }
 
 bool has_letter(std::string_view s) {
@@ -443,7 +347,7 @@ bool has_letter(std::string_view s) {
 /// reader takes any key with an "s" as left-hand and any other as
 /// right-hand, and the smallest digit 1 to 6 as the class, so a slip of
 /// the side letter still bends the line, the wrong way or not as meant.
-void lint_curve_key(SourceOrigin::File file, int line, const Item& key,
+void lint_curve_key(SourceOrigin::File file, int line, const RowItem& key,
                     std::vector<Diagnostic>& out) {
   const std::string k = lowered(key.text);
   int curve_class = 0;
@@ -454,9 +358,8 @@ void lint_curve_key(SourceOrigin::File file, int line, const Item& key,
   const bool left_hand = k.find('s') != std::string::npos;
   const std::string written = fmt::format("curva{}{}", left_hand ? 's' : 'd', curve_class);
   if (k == written) return;
-  const int col = static_cast<int>(key.begin) + 1;
   out.push_back(make(
-      Severity::kWarning, "curve-key", file, line, col, static_cast<int>(key.end) + 1,
+      Severity::kWarning, "curve-key", file, line, key.column, key.end_column,
       fmt::format("the curve key \"{}\" is read as a class {} {} curve (a key with an \"s\" is "
                   "left-hand, any other right-hand; the class is its smallest digit 1 to 6); "
                   "write \"curvas{}\" or \"curvad{}\"",
@@ -464,28 +367,18 @@ void lint_curve_key(SourceOrigin::File file, int line, const Item& key,
                   curve_class, curve_class)));
 }
 
-/// `next` is the first item of the next line that holds one, where a row
-/// short of values takes them from.
-void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>& next, Zone zone,
+/// `lines` are the text's, where a row short of a text value takes it from
+/// the next line that holds an item.
+void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
               LintResult& result) {
-  RowScanner scan(l.text);
-  const Item key = scan.text_item();
+  const RowItem& key = r.key;
   // An item the readers refuse to read (its quotes aside) stops the text
-  // there, the readers' own error: matching it against every key word
-  // would only cost time that grows with it.
+  // there, the readers' own error.
   if (key.text.size() > ItemStream::kMaxTextItem + 2) return;
-  const int key_col = static_cast<int>(key.begin) + 1;
-  const int key_end = static_cast<int>(key.end) + 1;
-
-  const RowKind* kind = nullptr;
-  for (const RowKind& k : row_kinds(zone)) {
-    if (key_matches(k, key.text)) {
-      kind = &k;
-      break;
-    }
-  }
+  const RowKind* kind = r.kind;
   if (kind == nullptr) {
     if (!has_letter(key.text)) return;  // values spilled from a row above: reported there
+    const Zone zone = *r.zone;
     // The key words are the first word of each key: "segnale 1" still finds
     // "segnale".
     const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
@@ -507,14 +400,14 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
         fmt::format("unknown key word \"{}\": the builder ignores this row", shown_item(key.text));
     if (!near.empty()) msg += "; did you mean " + quoted_alternatives(near) + "?";
     result.diagnostics.push_back(
-        make(Severity::kWarning, "unknown-key", file, l.number, key_col, key_end, msg));
+        make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column, msg));
     return;
   }
 
-  if (kind->id == RowId::kCurve) lint_curve_key(file, l.number, key, result.diagnostics);
+  if (kind->id == RowId::kCurve) lint_curve_key(file, r.line, key, result.diagnostics);
 
-  LintedRow row{kind->id, l.number, {}, {}};
-  if (scan.at_end()) {
+  LintedRow row{kind->id, r.line, {}};
+  if (r.values.empty() && r.extra.empty()) {
     // A whole row in one item: blanks, tabs or semicolons where the commas
     // belong.
     if (key.text.find_first_of(" \t;") != std::string_view::npos && !kind->values.empty() &&
@@ -522,7 +415,7 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
         key.text.find_first_of("0123456789") != std::string_view::npos &&
         key.text.find_first_of("0123456789") > kind->key.size() / 2) {
       result.diagnostics.push_back(make(
-          Severity::kWarning, "blank-separated", file, l.number, key_col, key_end,
+          Severity::kWarning, "blank-separated", file, r.line, key.column, key.end_column,
           fmt::format("the items of this \"{}\" row are separated by {}: the builder reads the "
                       "whole row as its key and takes the values from the next rows; separate "
                       "the items with commas",
@@ -533,30 +426,21 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
       return;
     }
   }
-  size_t taken = 0;
+  const size_t taken = r.values.size();
   const size_t errors_before = result.diagnostics.size();
-  std::vector<Item> items;
-  items.reserve(kind->values.size());
-  row.values.reserve(kind->values.size());
-  row.columns.reserve(kind->values.size());
-  for (const RowValue& expected : kind->values) {
-    if (scan.at_end()) break;
-    const Item it = expected.type == ValueType::kText ? scan.text_item() : scan.number_item();
-    if (expected.type != ValueType::kText)
-      lint_number(file, l.number, it, expected, result.diagnostics);
-    row.values.push_back(it.text);
-    row.columns.push_back(static_cast<int>(it.begin) + 1);
-    items.push_back(it);
-    ++taken;
+  for (size_t k = 0; k < taken; ++k) {
+    if (kind->values[k].type != ValueType::kText)
+      lint_number(file, r.line, r.values[k], kind->values[k], result.diagnostics);
   }
+  row.values = r.values;
   // A value that cannot be read fails the row already; one that can is
   // judged against its documented range.
   if (result.diagnostics.size() != errors_before) {
     row.complete = false;
-  } else if (!lint_ranges(file, l.number, *kind, items, result.diagnostics)) {
+  } else if (!lint_ranges(file, r.line, *kind, r.values, result.diagnostics)) {
     row.complete = false;
   }
-  const int line_end = static_cast<int>(l.text.size()) + 1;
+  const int line_end = static_cast<int>(r.text.size()) + 1;
   if (taken < kind->values.size()) {
     row.complete = false;
     std::string msg = fmt::format(
@@ -567,23 +451,18 @@ void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>&
     // its own); a missing text takes that key silently, and the row it
     // began is lost.
     const RowValue& missing = kind->values[taken];
-    if (missing.type == ValueType::kText && next) {
-      RowScanner next_scan(next->text);
-      const Item next_key = next_scan.text_item();
-      msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
-                         missing.name, shown_item(next_key.text), next->number);
+    if (missing.type == ValueType::kText) {
+      if (const std::optional<LineKey> next = next_key(lines, r.line)) {
+        msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
+                           missing.name, shown_item(next->key.text), next->line);
+      }
     }
     result.diagnostics.push_back(
-        make(Severity::kWarning, "value-count", file, l.number, key_col, line_end, msg));
-  } else if (!scan.at_end()) {
-    size_t extra = 0;
-    const int extra_col = static_cast<int>(scan.pos()) + 1;
-    while (!scan.at_end()) {
-      scan.text_item();
-      ++extra;
-    }
+        make(Severity::kWarning, "value-count", file, r.line, key.column, line_end, msg));
+  } else if (!r.extra.empty()) {
+    const size_t extra = r.extra.size();
     Diagnostic d = make(
-        Severity::kWarning, "value-count", file, l.number, extra_col, line_end,
+        Severity::kWarning, "value-count", file, r.line, r.extra.front().column, line_end,
         fmt::format("\"{}\" takes {}; this row has {}: the builder reads the extra "
                     "{} as the next key",
                     kind->key, values_text(*kind), taken + extra, extra == 1 ? "item" : "items"));
@@ -613,72 +492,68 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
     kept = ds.size();
     result.rows.clear();
   };
-  const std::vector<Line> lines = numbered_lines(text);
+  TextRowReader reader(file, text);
+  const std::vector<std::string_view>& lines = reader.lines();
   lint_encoding(file, lines, result.diagnostics);
   lint_validity(file, text, result.diagnostics);
 
-  const bool line_text = file == SourceOrigin::File::kLineDescription;
-  Place place = Place::kPreamble;
-  const Line* last_row = nullptr;
-  for (size_t li = 0; li < lines.size(); ++li) {
+  bool started = false;
+  struct LastRow {
+    int line;
+    std::string_view key;
+    size_t length;
+  };
+  std::optional<LastRow> last_row;
+  TextRow r;
+  while (reader.next(r)) {
     keep_in_scope();
-    const Line& l = lines[li];
-    std::string_view row = l.text;
-    if (l.number == 1 && row.starts_with("\xEF\xBB\xBF")) row.remove_prefix(3);
-    RowScanner scan(row);
-    if (scan.at_end()) continue;
-    const Item key = scan.text_item();
-    // Lowered only where it can be a header: a copy of a long item is of no
-    // use.
-    const std::string key_lower = key.text.size() <= kLongestHeader ? lowered(key.text) : "";
-    last_row = &l;
-    if (place == Place::kPreamble) {
-      if (contains_ignoring_case(key.text, kGenerale)) {
-        place = line_text ? Place::kLineGeneral : Place::kTrain;
-      }
-      continue;
-    }
-    if (key.text.find('-') != std::string_view::npos) continue;  // a separator
-    if (looks_like_header(key.text)) {
-      const std::string_view bracketed = key.text;
-      if (std::find(kHeaders.begin(), kHeaders.end(), key_lower) == kHeaders.end()) {
-        const std::vector<std::string> near = closest_words(bracketed, kHeaders, 1);
-        if (!near.empty()) {
-          const int col = static_cast<int>(key.begin) + 1 + (l.text.size() - row.size());
-          result.diagnostics.push_back(
-              make(Severity::kWarning, "header-misspelt", file, l.number, col,
-                   col + static_cast<int>(key.text.size()),
-                   fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
-                               near.front())));
+    last_row = LastRow{r.line, r.key.text, r.text.size()};
+    switch (r.role) {
+      case RowRole::kPreamble:
+      case RowRole::kSeparator:
+        break;
+      case RowRole::kStart:
+        started = true;
+        break;
+      case RowRole::kHeader: {
+        const RowItem& key = r.key;
+        // Lowered only where it can be a header: a copy of a long item is
+        // of no use.
+        const std::string key_lower = key.text.size() <= kLongestHeader ? lowered(key.text) : "";
+        if (std::find(kHeaders.begin(), kHeaders.end(), key_lower) == kHeaders.end()) {
+          const std::vector<std::string> near = closest_words(key.text, kHeaders, 1);
+          if (!near.empty()) {
+            result.diagnostics.push_back(make(
+                Severity::kWarning, "header-misspelt", file, r.line, key.column, key.end_column,
+                fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
+                            near.front())));
+          }
         }
+        break;
       }
-      if (place == Place::kLineGeneral) place = Place::kLineFeature;
-      continue;
+      case RowRole::kRow:
+        lint_row(file, r, lines, result);
+        break;
     }
-    std::optional<Line> next;
-    for (size_t n = li + 1; n < lines.size() && !next; ++n) {
-      if (!RowScanner(lines[n].text).at_end()) next = lines[n];
-    }
-    lint_row(file, l, next, *zone_of(place), result);
   }
 
-  if (place == Place::kPreamble) {
+  if (!started) {
     // The line reader records code 102 for this itself.
-    if (!line_text) {
+    if (file != SourceOrigin::File::kLineDescription) {
       Diagnostic d = make(Severity::kWarning, "no-general-header", file, 0, 0, 0,
                           "the text has no \"[generale]\" item: the builder reads nothing of it");
       // A misspelt "[generale]" is the usual cause.
-      for (const Line& l : lines) {
-        RowScanner scan(l.text);
-        if (scan.at_end()) continue;
-        const Item key = scan.text_item();
+      for (size_t k = 0; k < lines.size(); ++k) {
+        LineItems items(lines[k]);
+        if (items.at_end()) continue;
+        const RowItem key = items.text();
         // An item further in length from "[generale]" than 3 is more than 3
         // edits from it: not worth a distance over its whole length.
         if (looks_like_header(key.text) && key.text.size() <= kGenerale.size() + 3 &&
             edit_distance(key.text, kGenerale) <= 3) {
-          d.at.line = l.number;
-          d.at.column = static_cast<int>(key.begin) + 1;
-          d.end_column = static_cast<int>(key.end) + 1;
+          d.at.line = static_cast<int>(k) + 1;
+          d.at.column = key.column;
+          d.end_column = key.end_column;
           d.message +=
               fmt::format("; did you mean \"[generale]\" for \"{}\"?", shown_item(key.text));
           break;
@@ -686,14 +561,12 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
       }
       result.diagnostics.push_back(std::move(d));
     }
-  } else if (last_row != nullptr) {
-    RowScanner scan(last_row->text);
-    const Item key = scan.text_item();
+  } else if (last_row) {
     // A longer item is no header: only its start needs lowering.
-    if (lowered(key.text.substr(0, kLongestHeader + 1)) != "[fine]") {
+    if (lowered(last_row->key.substr(0, kLongestHeader + 1)) != "[fine]") {
       result.diagnostics.push_back(make(
-          Severity::kWarning, "no-end-header", file, last_row->number, 1,
-          static_cast<int>(last_row->text.size()) + 1,
+          Severity::kWarning, "no-end-header", file, last_row->line, 1,
+          static_cast<int>(last_row->length) + 1,
           "the text ends without \"[fine]\": the builder never takes the last item of a text as "
           "read, so this row's last value may be lost; end the text with a \"[fine]\" row"));
     }
@@ -706,7 +579,7 @@ namespace {
 
 std::optional<int64_t> number(const LintedRow& r, size_t k) {
   if (k >= r.values.size()) return std::nullopt;
-  return item_value(r.values[k]);
+  return item_value(r.values[k].text);
 }
 
 std::optional<int64_t> named(const LintedRow& r, std::string_view name) {
@@ -853,8 +726,8 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
       if (k.zone == Zone::kLineGeneral || k.values.empty() || k.values[0].unit != "m") continue;
       const auto p = number(r, 0);
       if (!p || *p <= *route_m) continue;
-      Diagnostic d = make(Severity::kWarning, "beyond-route", file, r.line, r.columns[0],
-                          r.columns[0] + static_cast<int>(r.values[0].size()),
+      Diagnostic d = make(Severity::kWarning, "beyond-route", file, r.line, r.values[0].column,
+                          r.values[0].end_column,
                           fmt::format("\"{}\" at {} m stands beyond the route length of {} m: "
                                       "the train never gets there",
                                       k.key, *p, *route_m));
@@ -886,7 +759,7 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     if (h && m && sec && (*h != 0 || *m != 0 || *sec != 0))
       s.time_s = clock_seconds(*h, *m, *sec, unchanged);
     const int n = value_index(r.kind, "name");
-    if (n >= 0 && static_cast<size_t>(n) < r.values.size()) s.name = shown_item(r.values[n]);
+    if (n >= 0 && static_cast<size_t>(n) < r.values.size()) s.name = shown_item(r.values[n].text);
     // A row without its name still needs words in a message.
     s.name = s.name.empty() ? std::string("the unnamed station") : fmt::format("\"{}\"", s.name);
     stations.push_back(std::move(s));
@@ -899,9 +772,8 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     const LintedRow& br = *b.row;
     if (i > 0 && b.position_m <= stations[i - 1].position_m) {
       const Station& a = stations[i - 1];
-      const int pos_col = br.columns[pos_index];
       Diagnostic d = make(Severity::kWarning, "station-order", File::kTrainDescription, br.line,
-                          pos_col, pos_col + static_cast<int>(br.values[pos_index].size()),
+                          br.values[pos_index].column, br.values[pos_index].end_column,
                           fmt::format("{} at {} m comes after {} at {} m in the "
                                       "text but not along the route; list the stations in "
                                       "route order",
@@ -913,15 +785,14 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
       timed = nullptr;  // times along a route out of order say nothing
       continue;
     }
-    if (!b.time_s || hours_index < 0 || static_cast<size_t>(hours_index) + 2 >= br.columns.size()) {
+    if (!b.time_s || hours_index < 0 || static_cast<size_t>(hours_index) + 2 >= br.values.size()) {
       continue;
     }
     const Station* a = timed;
     timed = &b;
     if (a == nullptr) continue;
-    const int time_col = br.columns[hours_index];
-    const int time_end =
-        br.columns[hours_index + 2] + static_cast<int>(br.values[hours_index + 2].size());
+    const int time_col = br.values[hours_index].column;
+    const int time_end = br.values[hours_index + 2].end_column;
     if (*b.time_s < *a->time_s) {
       Diagnostic d =
           make(Severity::kWarning, "station-time-order", File::kTrainDescription, br.line, time_col,

@@ -208,6 +208,30 @@ TEST(Check, EachRuleFiresAtItsRow) {
   }
 }
 
+// A real fault that once drew a false one beside it: the first rule fires
+// at the row, the second must not.
+TEST(Check, NoFalseRuleBesideTheRealFault) {
+  struct Case {
+    const char* fires;
+    const char* absent;
+    std::string line, train;
+    File file;
+    int line_no;
+  };
+  const std::string L = kLine, T = kTrain;
+  const Case cases[] = {
+      // A lone CR ends an item for the builder, which reads 30 here.
+      {"control-character", "read-failure", L,
+       with(T, "velocita,   0,    80", "velocita,   0,\r30"), File::kTrainDescription, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.absent);
+    const auto ds = check_texts(c.line, c.train, request());
+    EXPECT_NE(find(ds, c.fires, c.file, c.line_no), nullptr) << listing(ds);
+    EXPECT_EQ(find(ds, c.absent, c.file, c.line_no), nullptr) << listing(ds);
+  }
+}
+
 // The names are checked only when given, by the rule pack and the builder
 // apply; a refused name does not stop the texts from being checked.
 TEST(Check, GivenNamesFollowTheRuleOfTheBuilder) {
