@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
@@ -28,16 +28,17 @@
 namespace scenario::authoring {
 namespace {
 
-constexpr std::array<std::string_view, 13> kHeaders = {
-    "[generale]",      "[fine]",        "[curve]",    "[pendenze]",   "[montagne]",
-    "[cartelli]",      "[indicazioni]", "[aderenze]", "[vel_limite]", "[stazioni]",
-    "[rallentamenti]", "[segnali]",     "[codici]"};
-
 constexpr std::string_view kGenerale = "[generale]";
-constexpr size_t kLongestHeader =
-    std::max_element(kHeaders.begin(), kHeaders.end(), [](std::string_view a, std::string_view b) {
-      return a.size() < b.size();
-    })->size();
+
+/// The longest header's length: an item longer than that is no header.
+size_t longest_header() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const std::string_view h : header_lines()) n = std::max(n, h.size());
+    return n;
+  }();
+  return longest;
+}
 
 /// clock_seconds' step for a time that is only compared and shown.
 constexpr int64_t unchanged(int64_t v) { return v; }
@@ -519,9 +520,11 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
         const RowItem& key = r.key;
         // Lowered only where it can be a header: a copy of a long item is
         // of no use.
-        const std::string key_lower = key.text.size() <= kLongestHeader ? lowered(key.text) : "";
-        if (std::find(kHeaders.begin(), kHeaders.end(), key_lower) == kHeaders.end()) {
-          const std::vector<std::string> near = closest_words(key.text, kHeaders, 1);
+        const std::string key_lower = key.text.size() <= longest_header() ? lowered(key.text) : "";
+        const std::span<const std::string_view> headers = header_lines();
+        if (std::find(headers.begin(), headers.end(), key_lower) == headers.end()) {
+          // Ties go to the header the readers list first.
+          const std::vector<std::string> near = closest_words(key.text, headers, 1);
           if (!near.empty()) {
             result.diagnostics.push_back(make(
                 Severity::kWarning, "header-misspelt", file, r.line, key.column, key.end_column,
@@ -563,7 +566,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
     }
   } else if (last_row) {
     // A longer item is no header: only its start needs lowering.
-    if (lowered(last_row->key.substr(0, kLongestHeader + 1)) != "[fine]") {
+    if (lowered(last_row->key.substr(0, longest_header() + 1)) != "[fine]") {
       result.diagnostics.push_back(make(
           Severity::kWarning, "no-end-header", file, last_row->line, 1,
           static_cast<int>(last_row->length) + 1,

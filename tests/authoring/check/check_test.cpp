@@ -166,6 +166,9 @@ TEST(Check, EachRuleFiresAtItsRow) {
       {"byte-order-mark", "\xEF\xBB\xBF" + L, T, File::kLineDescription, 1, "byte-order mark"},
       {"header-misspelt", L, with(T, "[stazioni]", "[stazoini]"), File::kTrainDescription, 10,
        "\"[stazioni]\""},
+      // Two edits from "[fine]" and from "[curve]": the readers' order decides.
+      {"header-misspelt", L, with(T, "[stazioni]", "[fure]"), File::kTrainDescription, 10,
+       "did you mean \"[curve]\""},
       {"no-general-header", L, with(T, "[generale]", "[generael]"), File::kTrainDescription, 1,
        "reads nothing"},
       {"no-end-header", L, with(T, "[fine]\r\n", ""), File::kTrainDescription, 14, "[fine]"},
