@@ -16,6 +16,7 @@
 #include "authoring/text/spelling.h"
 #include "authoring/text/text_encoding.h"
 #include "authoring/text/text_rows.h"
+#include "compiler/item_scan.h"
 #include "compiler/item_stream.h"
 #include "model/cell_geometry.h"
 #include "model/error_code.h"
@@ -180,14 +181,10 @@ void lint_number(SourceOrigin::File file, int line, const RowItem& it, const Row
   if (t.empty()) return;  // an empty item is 0
   const int col = it.column;
   const int end = it.end_column;
-  size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
-  if (first_other == std::string_view::npos && digits_from < t.size()) {
-    int64_t v = 0;
-    const auto [ptr, ec] = std::from_chars(t.data() + digits_from, t.data() + t.size(), v);
+  const WholeNumber n = whole_number(t);
+  if (n.form != NumberForm::kNotWhole) {
     const auto [lo, hi] = type_range(expected.type);
-    const bool fits =
-        ec == std::errc() && (t[0] == '-' ? -v : v) >= lo && (t[0] == '-' ? -v : v) <= hi;
+    const bool fits = n.form == NumberForm::kWhole && n.value >= lo && n.value <= hi;
     if (!fits) {
       Diagnostic d = make(Severity::kError, "read-failure", file, line, col, end,
                           fmt::format("{} \"{}\" is outside {} .. {} (code {})", expected.name,
@@ -197,6 +194,10 @@ void lint_number(SourceOrigin::File file, int line, const RowItem& it, const Row
     }
     return;
   }
+  // Digits, then a decimal point or an exponent: a number the builder
+  // cannot take whole, for which the nearest whole ones are a fix.
+  const size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
   const bool decimal = first_other != std::string_view::npos && first_other > digits_from &&
                        (t[first_other] == '.' || t[first_other] == 'e' || t[first_other] == 'E');
   Diagnostic d;
@@ -243,12 +244,9 @@ std::string separators_of(std::string_view row) {
 /// A number item as the builder reads it (an empty item is 0), or nothing
 /// when it is no whole number.
 std::optional<int64_t> item_value(std::string_view t) {
-  if (t.empty()) return 0;
-  int64_t v = 0;
-  const char* b = t.data() + (t[0] == '+' ? 1 : 0);
-  const auto [ptr, ec] = std::from_chars(b, t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return v;
+  const WholeNumber n = whole_number(t);
+  if (n.form != NumberForm::kWhole) return std::nullopt;
+  return n.value;
 }
 
 /// Index of the value named `name` in the row's kind, or -1.

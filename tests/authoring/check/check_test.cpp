@@ -226,6 +226,10 @@ TEST(Check, NoFalseRuleBesideTheRealFault) {
       // A lone CR ends an item for the builder, which reads 30 here.
       {"control-character", "read-failure", L,
        with(T, "velocita,   0,    80", "velocita,   0,\r30"), File::kTrainDescription, 9},
+      // The builder refuses "+-10000"; the station's order is not judged by
+      // a value it never reads.
+      {"read-failure", "station-order", L, with(T, "stazione,   10000", "stazione,   +-10000"),
+       File::kTrainDescription, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.absent);
