@@ -348,15 +348,12 @@ bool has_letter(std::string_view s) {
 /// the side letter still bends the line, the wrong way or not as meant.
 void lint_curve_key(SourceOrigin::File file, int line, const RowItem& key,
                     std::vector<Diagnostic>& out) {
-  const std::string k = lowered(key.text);
-  int curve_class = 0;
-  for (char digit = '1'; digit <= '6' && curve_class == 0; ++digit) {
-    if (k.find(digit) != std::string::npos) curve_class = digit - '0';
-  }
+  const auto [curve_class, left_hand] = curve_key(key.text);
   if (curve_class == 0) return;  // the reader refuses it (code 103)
-  const bool left_hand = k.find('s') != std::string::npos;
+  // Compared as written, quotes included: a quoted key is no spelling to
+  // copy either.
   const std::string written = fmt::format("curva{}{}", left_hand ? 's' : 'd', curve_class);
-  if (k == written) return;
+  if (lowered(key.text) == written) return;
   out.push_back(make(
       Severity::kWarning, "curve-key", file, line, key.column, key.end_column,
       fmt::format("the curve key \"{}\" is read as a class {} {} curve (a key with an \"s\" is "
