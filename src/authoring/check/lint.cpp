@@ -394,7 +394,7 @@ void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::
     if (near.size() > 3) near.resize(3);
     std::string msg =
         fmt::format("unknown key word \"{}\": the builder ignores this row", shown_item(key.text));
-    if (!near.empty()) msg += "; did you mean " + quoted_alternatives(near) + "?";
+    msg += did_you_mean(near);
     result.diagnostics.push_back(
         make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column, msg));
     return;
@@ -545,10 +545,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
         LineItems items(lines[k]);
         if (items.at_end()) continue;
         const RowItem key = items.text();
-        // An item further in length from "[generale]" than 3 is more than 3
-        // edits from it: not worth a distance over its whole length.
-        if (looks_like_header(key.text) && key.text.size() <= kGenerale.size() + 3 &&
-            edit_distance(key.text, kGenerale) <= 3) {
+        if (looks_like_header(key.text) && !closest_words(key.text, {&kGenerale, 1}, 1).empty()) {
           d.at.line = static_cast<int>(k) + 1;
           d.at.column = key.column;
           d.end_column = key.end_column;

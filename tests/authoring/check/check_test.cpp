@@ -171,6 +171,9 @@ TEST(Check, EachRuleFiresAtItsRow) {
        "did you mean \"[curve]\""},
       {"no-general-header", L, with(T, "[generale]", "[generael]"), File::kTrainDescription, 1,
        "reads nothing"},
+      // Four edits in fourteen characters: near enough for the hint.
+      {"no-general-header", L, with(T, "[generale]", "[generali_sez]"), File::kTrainDescription, 1,
+       "did you mean \"[generale]\" for \"[generali_sez]\""},
       {"no-end-header", L, with(T, "[fine]\r\n", ""), File::kTrainDescription, 14, "[fine]"},
       {"beyond-route", L, with(T, "segnale,   5050", "segnale,   22000"), File::kTrainDescription,
        14, "beyond the route length of 20000 m"},
