@@ -363,112 +363,148 @@ void lint_curve_key(SourceOrigin::File file, int line, const RowItem& key,
                   curve_class, curve_class)));
 }
 
-/// `lines` are the text's, where a row short of a text value takes it from
-/// the next line that holds an item.
-void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
-              LintResult& result) {
+/// A key that matches no key word of its zone, with the key words it may
+/// be a slip of.
+Diagnostic unknown_key_warning(SourceOrigin::File file, const TextRow& r) {
   const RowItem& key = r.key;
-  // An item the readers refuse to read (its quotes aside) stops the text
-  // there, the readers' own error.
-  if (key.text.size() > ItemStream::kMaxTextItem + 2) return;
-  const RowKind* kind = r.kind;
-  if (kind == nullptr) {
-    if (!has_letter(key.text)) return;  // values spilled from a row above: reported there
-    const Zone zone = *r.zone;
-    // The key words are the first word of each key: "segnale 1" still finds
-    // "segnale".
-    const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
-    std::vector<std::string_view> keys;
-    for (const RowKind& k : row_kinds(zone)) keys.push_back(k.key);
-    std::vector<std::string_view> first_words;
-    for (const RowKind& k : row_kinds(zone))
-      first_words.push_back(k.key.substr(0, k.key.find(' ')));
-    std::vector<std::string> near = closest_words(key.text, keys);
-    for (const std::string& w : closest_words(word, first_words)) {
-      for (const RowKind& k : row_kinds(zone)) {
-        if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
-          near.emplace_back(k.key);
-        }
+  const std::span<const RowKind> kinds = row_kinds(*r.zone);
+  // The key words are the first word of each key: "segnale 1" still finds
+  // "segnale".
+  const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> first_words;
+  for (const RowKind& k : kinds) {
+    keys.push_back(k.key);
+    first_words.push_back(k.key.substr(0, k.key.find(' ')));
+  }
+  std::vector<std::string> near = closest_words(key.text, keys);
+  for (const std::string& w : closest_words(word, first_words)) {
+    for (const RowKind& k : kinds) {
+      if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
+        near.emplace_back(k.key);
       }
     }
-    if (near.size() > 3) near.resize(3);
-    std::string msg =
-        fmt::format("unknown key word \"{}\": the builder ignores this row", shown_item(key.text));
-    msg += did_you_mean(near);
-    result.diagnostics.push_back(
-        make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column, msg));
-    return;
   }
+  if (near.size() > 3) near.resize(3);
+  return make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column,
+              fmt::format("unknown key word \"{}\": the builder ignores this row{}",
+                          shown_item(key.text), did_you_mean(near)));
+}
 
-  if (kind->id == RowId::kCurve) lint_curve_key(file, r.line, key, result.diagnostics);
+/// Whether the first digit of a key item written as a whole row stands
+/// where the values would follow the key word: past the middle of the key
+/// word's length. The key words that carry a digit ("curvas4",
+/// "ripetizione segnali 4 codici") carry it past their middle, so what this
+/// leaves out is a digit before where the key word could end
+/// ("1 velocita 80").
+bool number_follows_key_word(std::string_view item, const RowKind& kind) {
+  const size_t digit = item.find_first_of("0123456789");
+  return digit != std::string_view::npos && digit > kind.key.size() / 2;
+}
 
-  LintedRow row{kind->id, r.line, {}};
-  if (r.values.empty() && r.extra.empty()) {
-    // A whole row in one item: blanks, tabs or semicolons where the commas
-    // belong.
-    if (key.text.find_first_of(" \t;") != std::string_view::npos && !kind->values.empty() &&
-        kind->values.front().type != ValueType::kText &&
-        key.text.find_first_of("0123456789") != std::string_view::npos &&
-        key.text.find_first_of("0123456789") > kind->key.size() / 2) {
-      result.diagnostics.push_back(make(
-          Severity::kWarning, "blank-separated", file, r.line, key.column, key.end_column,
-          fmt::format("the items of this \"{}\" row are separated by {}: the builder reads the "
-                      "whole row as its key and takes the values from the next rows; separate "
-                      "the items with commas",
-                      kind->key, separators_of(key.text))));
-      // The builder reads other values than the row shows.
-      row.complete = false;
-      result.rows.push_back(std::move(row));
-      return;
-    }
+/// A whole row in one item: blanks, tabs or semicolons where the commas
+/// belong. Returns false when the row is not of that kind.
+bool blank_separated_warning(SourceOrigin::File file, const TextRow& r,
+                             std::vector<Diagnostic>& out) {
+  const RowKind& kind = *r.kind;
+  const std::string_view key = r.key.text;
+  if (!r.values.empty() || !r.extra.empty()) return false;
+  if (key.find_first_of(" \t;") == std::string_view::npos || kind.values.empty() ||
+      kind.values.front().type == ValueType::kText || !number_follows_key_word(key, kind)) {
+    return false;
   }
+  out.push_back(make(Severity::kWarning, "blank-separated", file, r.line, r.key.column,
+                     r.key.end_column,
+                     fmt::format("the items of this \"{}\" row are separated by {}: the builder "
+                                 "reads the whole row as its key and takes the values from the "
+                                 "next rows; separate the items with commas",
+                                 kind.key, separators_of(key))));
+  return true;
+}
+
+/// The number items of a row the builder cannot read. Returns false when
+/// there is one.
+bool number_problems(SourceOrigin::File file, const TextRow& r, std::vector<Diagnostic>& out) {
+  const size_t before = out.size();
+  for (size_t k = 0; k < r.values.size(); ++k) {
+    const RowValue& expected = r.kind->values[k];
+    if (expected.type != ValueType::kText) lint_number(file, r.line, r.values[k], expected, out);
+  }
+  return out.size() == before;
+}
+
+/// A row short of values, which the builder fills from the next row, or
+/// one with items past its values, which the builder reads as the next key.
+/// `lines` are the text's, where a short row takes a missing text from.
+/// Returns false when there is one.
+bool value_count_warning(SourceOrigin::File file, const TextRow& r,
+                         const std::vector<std::string_view>& lines, std::vector<Diagnostic>& out) {
+  const RowKind& kind = *r.kind;
   const size_t taken = r.values.size();
-  const size_t errors_before = result.diagnostics.size();
-  for (size_t k = 0; k < taken; ++k) {
-    if (kind->values[k].type != ValueType::kText)
-      lint_number(file, r.line, r.values[k], kind->values[k], result.diagnostics);
-  }
-  row.values = r.values;
-  // A value that cannot be read fails the row already; one that can is
-  // judged against its documented range.
-  if (result.diagnostics.size() != errors_before) {
-    row.complete = false;
-  } else if (!lint_ranges(file, r.line, *kind, r.values, result.diagnostics)) {
-    row.complete = false;
-  }
   const int line_end = static_cast<int>(r.text.size()) + 1;
-  if (taken < kind->values.size()) {
-    row.complete = false;
+  if (taken < kind.values.size()) {
     std::string msg = fmt::format(
         "\"{}\" takes {}; this row has {}: the builder takes the missing "
         "{} from the next row",
-        kind->key, values_text(*kind), taken, kind->values.size() - taken == 1 ? "one" : "ones");
+        kind.key, values_text(kind), taken, kind.values.size() - taken == 1 ? "one" : "ones");
     // A missing number fails the read on the next row's key (an error of
     // its own); a missing text takes that key silently, and the row it
     // began is lost.
-    const RowValue& missing = kind->values[taken];
+    const RowValue& missing = kind.values[taken];
     if (missing.type == ValueType::kText) {
       if (const std::optional<LineKey> next = next_key(lines, r.line)) {
         msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
                            missing.name, shown_item(next->key.text), next->line);
       }
     }
-    result.diagnostics.push_back(
-        make(Severity::kWarning, "value-count", file, r.line, key.column, line_end, msg));
-  } else if (!r.extra.empty()) {
-    const size_t extra = r.extra.size();
-    Diagnostic d = make(
-        Severity::kWarning, "value-count", file, r.line, r.extra.front().column, line_end,
-        fmt::format("\"{}\" takes {}; this row has {}: the builder reads the extra "
-                    "{} as the next key",
-                    kind->key, values_text(*kind), taken + extra, extra == 1 ? "item" : "items"));
-    // The usual cause: a comma inside a name, which ends the name there.
-    if (kind->values.back().type == ValueType::kText) {
-      d.message +=
-          fmt::format("; a {} with a comma in it goes in double quotes", kind->values.back().name);
-    }
-    result.diagnostics.push_back(std::move(d));
+    out.push_back(
+        make(Severity::kWarning, "value-count", file, r.line, r.key.column, line_end, msg));
+    return false;
   }
+  if (r.extra.empty()) return true;
+  const size_t extra = r.extra.size();
+  Diagnostic d =
+      make(Severity::kWarning, "value-count", file, r.line, r.extra.front().column, line_end,
+           fmt::format("\"{}\" takes {}; this row has {}: the builder reads the extra "
+                       "{} as the next key",
+                       kind.key, values_text(kind), taken + extra, extra == 1 ? "item" : "items"));
+  // The usual cause: a comma inside a name, which ends the name there.
+  if (kind.values.back().type == ValueType::kText) {
+    d.message +=
+        fmt::format("; a {} with a comma in it goes in double quotes", kind.values.back().name);
+  }
+  out.push_back(std::move(d));
+  // The values themselves are read as the row shows them.
+  return true;
+}
+
+/// `lines` are the text's, where a row short of a text value takes it from
+/// the next line that holds an item.
+void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
+              LintResult& result) {
+  std::vector<Diagnostic>& out = result.diagnostics;
+  // An item the readers refuse to read (its quotes aside) stops the text
+  // there, the readers' own error.
+  if (r.key.text.size() > ItemStream::kMaxTextItem + 2) return;
+  if (r.kind == nullptr) {
+    // Values spilled from a row above are reported there.
+    if (has_letter(r.key.text)) out.push_back(unknown_key_warning(file, r));
+    return;
+  }
+  if (r.kind->id == RowId::kCurve) lint_curve_key(file, r.line, r.key, out);
+
+  LintedRow row{r.kind->id, r.line, {}};
+  if (blank_separated_warning(file, r, out)) {
+    // The builder reads other values than the row shows.
+    row.complete = false;
+    result.rows.push_back(std::move(row));
+    return;
+  }
+  row.values = r.values;
+  // A value that cannot be read fails the row already; one that can is
+  // judged against its documented range.
+  row.complete = number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, out);
+  if (!value_count_warning(file, r, lines, out)) row.complete = false;
   result.rows.push_back(std::move(row));
 }
 
@@ -598,6 +634,14 @@ struct Station {
 
 namespace {
 
+/// A speed of 1 m/s is 3.6 km/h.
+constexpr double kKmhPerMetrePerSecond = 3.6;
+
+/// The seconds a train takes over `metres` at a steady `kmh`.
+double seconds_to_cross(int64_t metres, int64_t kmh) {
+  return static_cast<double>(metres) * kKmhPerMetrePerSecond / static_cast<double>(kmh);
+}
+
 /// The least running times of fastest_run_s, for any number of stretches:
 /// the cells are taken as stretches of one speed, with the seconds of all
 /// cells before each, so that a text with many timed stations costs a
@@ -695,7 +739,7 @@ FastestRun::FastestRun(const std::vector<LintedRow>& train_rows) {
     if (speed != speed_from_cell.begin()) {
       int64_t v = std::prev(speed)->second;
       if (!slowed.empty()) v = std::min(v, *slowed.begin());
-      if (v > 0) cell_s = static_cast<double>(kCellLengthM) * 3.6 / static_cast<double>(v);
+      if (v > 0) cell_s = seconds_to_cross(kCellLengthM, v);
     }
     stretches_.push_back({cell, cell_s, earlier_s});
   }
@@ -707,41 +751,48 @@ int64_t fastest_run_s(const std::vector<LintedRow>& train_rows, int64_t from_m, 
   return FastestRun(train_rows).seconds(from_m, to_m);
 }
 
-std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train) {
-  std::vector<Diagnostic> out;
-  using File = SourceOrigin::File;
+namespace {
+
+using File = SourceOrigin::File;
+
+std::optional<int64_t> route_length(const LintResult& line) {
   std::optional<int64_t> route_m;
   for (const LintedRow& r : line.rows) {
     if (r.kind == RowId::kRouteLength) route_m = number(r, 0);
   }
-  auto beyond = [&](File file, const std::vector<LintedRow>& rows) {
-    if (!route_m) return;
-    for (const LintedRow& r : rows) {
-      const RowKind& k = row_kind(r.kind);
-      if (k.zone == Zone::kLineGeneral || k.values.empty() || k.values[0].unit != "m") continue;
-      const auto p = number(r, 0);
-      if (!p || *p <= *route_m) continue;
-      Diagnostic d = make(Severity::kWarning, "beyond-route", file, r.line, r.values[0].column,
-                          r.values[0].end_column,
-                          fmt::format("\"{}\" at {} m stands beyond the route length of {} m: "
-                                      "the train never gets there",
-                                      k.key, *p, *route_m));
-      d.position_m = static_cast<int32_t>(*p);
-      out.push_back(std::move(d));
-    }
-  };
-  beyond(File::kLineDescription, line.rows);
-  beyond(File::kTrainDescription, train.rows);
+  return route_m;
+}
 
-  // Speeds from a row the builder reads otherwise than written, or not at
-  // all, would make a bound of no worth: the schedule waits for them.
-  const bool speeds_known =
-      std::none_of(train.rows.begin(), train.rows.end(), [](const LintedRow& r) {
-        return (r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown) && !r.complete;
-      });
-  std::optional<FastestRun> fastest;  // made at the first pair of timed stations
+/// Rows whose position, their first value in metres, lies past the route.
+void beyond_route(File file, const std::vector<LintedRow>& rows, int64_t route_m,
+                  std::vector<Diagnostic>& out) {
+  for (const LintedRow& r : rows) {
+    const RowKind& k = row_kind(r.kind);
+    if (k.zone == Zone::kLineGeneral || k.values.empty() || k.values[0].unit != "m") continue;
+    const auto p = number(r, 0);
+    if (!p || *p <= route_m) continue;
+    Diagnostic d = make(Severity::kWarning, "beyond-route", file, r.line, r.values[0].column,
+                        r.values[0].end_column,
+                        fmt::format("\"{}\" at {} m stands beyond the route length of {} m: "
+                                    "the train never gets there",
+                                    k.key, *p, route_m));
+    d.position_m = static_cast<int32_t>(*p);
+    out.push_back(std::move(d));
+  }
+}
+
+/// Speeds from a row the builder reads otherwise than written, or not at
+/// all, would make a bound of no worth: the schedule waits for them.
+bool speeds_known(const std::vector<LintedRow>& train_rows) {
+  return std::none_of(train_rows.begin(), train_rows.end(), [](const LintedRow& r) {
+    return (r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown) && !r.complete;
+  });
+}
+
+/// The station rows with a readable position, in text order.
+std::vector<Station> stations_of_rows(const std::vector<LintedRow>& train_rows) {
   std::vector<Station> stations;
-  for (const LintedRow& r : train.rows) {
+  for (const LintedRow& r : train_rows) {
     if (r.kind != RowId::kStation) continue;
     const auto p = named(r, "position_m");
     if (!p) continue;
@@ -759,65 +810,97 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     s.name = s.name.empty() ? std::string("the unnamed station") : fmt::format("\"{}\"", s.name);
     stations.push_back(std::move(s));
   }
+  return stations;
+}
+
+/// The columns a station row's time takes, from its hours to the end of
+/// its seconds; nothing when the row stops short of its seconds.
+std::optional<std::pair<int, int>> time_span(const LintedRow& r) {
+  const int hours = value_index(RowId::kStation, "hours");
+  const int seconds = value_index(RowId::kStation, "seconds");
+  if (hours < 0 || seconds < 0 || static_cast<size_t>(seconds) >= r.values.size()) {
+    return std::nullopt;
+  }
+  return std::pair{r.values[hours].column, r.values[seconds].end_column};
+}
+
+/// `b` listed after `a` but not further along the route. Returns false
+/// when there is such a warning.
+bool station_order(const Station& a, const Station& b, std::vector<Diagnostic>& out) {
+  if (b.position_m > a.position_m) return true;
   const int pos_index = value_index(RowId::kStation, "position_m");
-  const int hours_index = value_index(RowId::kStation, "hours");
+  const RowItem& pos = b.row->values[pos_index];
+  Diagnostic d = make(Severity::kWarning, "station-order", File::kTrainDescription, b.row->line,
+                      pos.column, pos.end_column,
+                      fmt::format("{} at {} m comes after {} at {} m in the "
+                                  "text but not along the route; list the stations in "
+                                  "route order",
+                                  b.name, b.position_m, a.name, a.position_m));
+  d.position_m = static_cast<int32_t>(b.position_m);
+  d.notes.push_back(note_at(File::kTrainDescription, *a.row,
+                            fmt::format("the previous station, {}, is here", a.name)));
+  out.push_back(std::move(d));
+  return false;
+}
+
+/// `b`'s time before the time of `a`, the previous timed station. Returns
+/// false when there is such a warning.
+bool time_order(const Station& a, const Station& b, std::pair<int, int> span,
+                std::vector<Diagnostic>& out) {
+  if (*b.time_s >= *a.time_s) return true;
+  Diagnostic d = make(Severity::kWarning, "station-time-order", File::kTrainDescription,
+                      b.row->line, span.first, span.second,
+                      fmt::format("{} is scheduled at {}, before {} at {}: "
+                                  "station times must not go backwards",
+                                  b.name, clock_text(*b.time_s), a.name, clock_text(*a.time_s)));
+  d.notes.push_back(note_at(File::kTrainDescription, *a.row,
+                            fmt::format("the previous station with a time, {}, is here", a.name)));
+  out.push_back(std::move(d));
+  return false;
+}
+
+/// Less time from `a` to `b` than the speed limits allow for the way.
+void schedule_speed(const Station& a, const Station& b, std::pair<int, int> span,
+                    const FastestRun& fastest, std::vector<Diagnostic>& out) {
+  const int64_t least = fastest.seconds(a.position_m, b.position_m);
+  const int64_t scheduled = *b.time_s - *a.time_s;
+  if (scheduled >= least) return;
+  Diagnostic d = make(Severity::kWarning, "schedule-too-fast", File::kTrainDescription, b.row->line,
+                      span.first, span.second,
+                      fmt::format("the schedule gives {} s from {} to {} ({} m), but the speed "
+                                  "limits allow no run faster than {} s: {} s short",
+                                  scheduled, a.name, b.name, b.position_m - a.position_m, least,
+                                  least - scheduled));
+  d.notes.push_back(note_at(File::kTrainDescription, *a.row,
+                            fmt::format("the previous station with a time, {}, is here", a.name)));
+  out.push_back(std::move(d));
+}
+
+}  // namespace
+
+std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train) {
+  std::vector<Diagnostic> out;
+  if (const std::optional<int64_t> route_m = route_length(line)) {
+    beyond_route(File::kLineDescription, line.rows, *route_m, out);
+    beyond_route(File::kTrainDescription, train.rows, *route_m, out);
+  }
+  const bool speeds = speeds_known(train.rows);
+  std::optional<FastestRun> fastest;  // made at the first pair of timed stations
+  const std::vector<Station> stations = stations_of_rows(train.rows);
   const Station* timed = nullptr;  // the last station with a time
   for (size_t i = 0; i < stations.size(); ++i) {
     const Station& b = stations[i];
-    const LintedRow& br = *b.row;
-    if (i > 0 && b.position_m <= stations[i - 1].position_m) {
-      const Station& a = stations[i - 1];
-      Diagnostic d = make(Severity::kWarning, "station-order", File::kTrainDescription, br.line,
-                          br.values[pos_index].column, br.values[pos_index].end_column,
-                          fmt::format("{} at {} m comes after {} at {} m in the "
-                                      "text but not along the route; list the stations in "
-                                      "route order",
-                                      b.name, b.position_m, a.name, a.position_m));
-      d.position_m = static_cast<int32_t>(b.position_m);
-      d.notes.push_back(note_at(File::kTrainDescription, *a.row,
-                                fmt::format("the previous station, {}, is here", a.name)));
-      out.push_back(std::move(d));
+    if (i > 0 && !station_order(stations[i - 1], b, out)) {
       timed = nullptr;  // times along a route out of order say nothing
       continue;
     }
-    if (!b.time_s || hours_index < 0 || static_cast<size_t>(hours_index) + 2 >= br.values.size()) {
-      continue;
-    }
+    const std::optional<std::pair<int, int>> span = time_span(*b.row);
+    if (!b.time_s || !span) continue;
     const Station* a = timed;
     timed = &b;
-    if (a == nullptr) continue;
-    const int time_col = br.values[hours_index].column;
-    const int time_end = br.values[hours_index + 2].end_column;
-    if (*b.time_s < *a->time_s) {
-      Diagnostic d =
-          make(Severity::kWarning, "station-time-order", File::kTrainDescription, br.line, time_col,
-               time_end,
-               fmt::format("{} is scheduled at {}, before {} at {}: "
-                           "station times must not go backwards",
-                           b.name, clock_text(*b.time_s), a->name, clock_text(*a->time_s)));
-      d.notes.push_back(
-          note_at(File::kTrainDescription, *a->row,
-                  fmt::format("the previous station with a time, {}, is here", a->name)));
-      out.push_back(std::move(d));
-      continue;
-    }
-    if (!speeds_known) continue;
+    if (a == nullptr || !time_order(*a, b, *span, out) || !speeds) continue;
     if (!fastest) fastest.emplace(train.rows);
-    const int64_t least = fastest->seconds(a->position_m, b.position_m);
-    const int64_t scheduled = *b.time_s - *a->time_s;
-    if (scheduled < least) {
-      Diagnostic d =
-          make(Severity::kWarning, "schedule-too-fast", File::kTrainDescription, br.line, time_col,
-               time_end,
-               fmt::format("the schedule gives {} s from {} to {} ({} m), but the speed limits "
-                           "allow no run faster than {} s: {} s short",
-                           scheduled, a->name, b.name, b.position_m - a->position_m, least,
-                           least - scheduled));
-      d.notes.push_back(
-          note_at(File::kTrainDescription, *a->row,
-                  fmt::format("the previous station with a time, {}, is here", a->name)));
-      out.push_back(std::move(d));
-    }
+    schedule_speed(*a, b, *span, *fastest, out);
   }
   return out;
 }
