@@ -3,20 +3,20 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
-#include <set>
+#include <span>
 
+#include "authoring/check/lint_parts.h"
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/spelling.h"
 #include "authoring/text/text_encoding.h"
+#include "authoring/text/text_rows.h"
+#include "compiler/item_scan.h"
 #include "compiler/item_stream.h"
-#include "model/cell_geometry.h"
 #include "model/error_code.h"
 #include "model/rounding.h"
 #include "model/station_table.h"
@@ -27,49 +27,27 @@
 namespace scenario::authoring {
 namespace {
 
-constexpr std::array<std::string_view, 13> kHeaders = {
-    "[generale]",      "[fine]",        "[curve]",    "[pendenze]",   "[montagne]",
-    "[cartelli]",      "[indicazioni]", "[aderenze]", "[vel_limite]", "[stazioni]",
-    "[rallentamenti]", "[segnali]",     "[codici]"};
+using lint_parts::item_value;
+using lint_parts::make;
+using lint_parts::unchanged;
+using lint_parts::value_index;
 
 constexpr std::string_view kGenerale = "[generale]";
-constexpr size_t kLongestHeader =
-    std::max_element(kHeaders.begin(), kHeaders.end(), [](std::string_view a, std::string_view b) {
-      return a.size() < b.size();
-    })->size();
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-/// clock_seconds' step for a time that is only compared and shown.
-constexpr int64_t unchanged(int64_t v) { return v; }
+/// The longest header's length: an item longer than that is no header.
+size_t longest_header() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const std::string_view h : header_lines()) n = std::max(n, h.size());
+    return n;
+  }();
+  return longest;
+}
 
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = lower_ascii(c);
   return out;
-}
-
-struct Line {
-  int number;
-  std::string_view text;  // without its line end
-};
-
-std::vector<Line> numbered_lines(std::string_view text) {
-  std::vector<Line> lines;
-  int number = 1;
-  for (const std::string_view l : split_lines(text)) lines.push_back({number++, l});
-  return lines;
-}
-
-Diagnostic make(Severity severity, std::string rule, SourceOrigin::File file, int line, int column,
-                int end_column, std::string message) {
-  Diagnostic d;
-  d.severity = severity;
-  d.rule = std::move(rule);
-  d.at = {file, line, column, {}};
-  d.end_column = end_column;
-  d.message = std::move(message);
-  return d;
 }
 
 /// The length of the UTF-8 sequence starting at `at`, or 0 when there is
@@ -90,27 +68,29 @@ size_t utf8_sequence(std::string_view s, size_t at) {
   return n;
 }
 
-void lint_encoding(SourceOrigin::File file, const std::vector<Line>& lines,
+void lint_encoding(SourceOrigin::File file, const std::vector<std::string_view>& lines,
                    std::vector<Diagnostic>& out) {
-  if (!lines.empty() && lines.front().text.starts_with("\xEF\xBB\xBF")) {
+  const bool bom = !lines.empty() && lines.front().starts_with("\xEF\xBB\xBF");
+  if (bom) {
     out.push_back(make(Severity::kWarning, "byte-order-mark", file, 1, 1, 4,
                        "the text starts with a UTF-8 byte-order mark, which the builder reads as "
                        "three characters of the first item; save the text without it"));
   }
   // One verdict for the whole text: an author saves a file in one encoding.
   bool all_utf8 = true;
-  const Line* first_high = nullptr;
+  size_t first_high_line = lines.size();
   size_t first_high_at = 0;
-  for (const Line& l : lines) {
-    for (size_t i = 0; i < l.text.size(); ++i) {
-      const auto b = static_cast<unsigned char>(l.text[i]);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view l = lines[k];
+    for (size_t i = 0; i < l.size(); ++i) {
+      const auto b = static_cast<unsigned char>(l[i]);
       if (b < 0x80) continue;
-      if (l.number == 1 && i < 3 && lines.front().text.starts_with("\xEF\xBB\xBF")) continue;
-      if (first_high == nullptr) {
-        first_high = &l;
+      if (k == 0 && i < 3 && bom) continue;
+      if (first_high_line == lines.size()) {
+        first_high_line = k;
         first_high_at = i;
       }
-      const size_t n = utf8_sequence(l.text, i);
+      const size_t n = utf8_sequence(l, i);
       if (n == 0) {
         all_utf8 = false;
       } else {
@@ -118,11 +98,12 @@ void lint_encoding(SourceOrigin::File file, const std::vector<Line>& lines,
       }
     }
   }
-  if (first_high != nullptr && all_utf8) {
-    const size_t n = utf8_sequence(first_high->text, first_high_at);
-    const std::string_view ch = first_high->text.substr(first_high_at, n);
+  if (first_high_line != lines.size() && all_utf8) {
+    const std::string_view l = lines[first_high_line];
+    const size_t n = utf8_sequence(l, first_high_at);
+    const std::string_view ch = l.substr(first_high_at, n);
     out.push_back(
-        make(Severity::kWarning, "utf-8-text", file, first_high->number,
+        make(Severity::kWarning, "utf-8-text", file, static_cast<int>(first_high_line) + 1,
              static_cast<int>(first_high_at) + 1, static_cast<int>(first_high_at + n) + 1,
              fmt::format("the text is UTF-8, but the builder reads code page 1252: \"{}\" becomes "
                          "\"{}\"; save the text as Windows-1252 (code page 1252)",
@@ -167,71 +148,6 @@ void lint_validity(SourceOrigin::File file, std::string_view text, std::vector<D
   }
 }
 
-/// One item of a row: where it stands and what it says.
-struct Item {
-  size_t begin = 0;
-  size_t end = 0;  // past the last character that belongs to the item
-  std::string_view text;
-};
-
-/// Reads the items of one line as the readers would, one row per line.
-class RowScanner {
- public:
-  explicit RowScanner(std::string_view line) : s_(line) {}
-
-  bool at_end() {
-    skip_blanks();
-    return pos_ >= s_.size();
-  }
-  size_t pos() const { return pos_; }
-
-  /// Up to the next comma or the line end, trailing blanks dropped; a quoted
-  /// item to its closing quote.
-  Item text_item() {
-    skip_blanks();
-    Item it;
-    it.begin = pos_;
-    if (pos_ < s_.size() && s_[pos_] == '"') {
-      const size_t close = s_.find('"', pos_ + 1);
-      it.end = close == std::string_view::npos ? s_.size() : close + 1;
-      it.text = s_.substr(it.begin, it.end - it.begin);
-      const size_t comma = s_.find(',', it.end);
-      pos_ = comma == std::string_view::npos ? s_.size() : comma + 1;
-      return it;
-    }
-    size_t end = s_.find(',', pos_);
-    const bool comma = end != std::string_view::npos;
-    if (!comma) end = s_.size();
-    size_t trimmed = end;
-    while (trimmed > pos_ && is_blank(s_[trimmed - 1])) --trimmed;
-    it.end = trimmed;
-    it.text = s_.substr(it.begin, trimmed - it.begin);
-    pos_ = comma ? end + 1 : end;
-    return it;
-  }
-
-  /// A number ends at a blank, a comma or the line end; blanks and one comma
-  /// after it go with it.
-  Item number_item() {
-    skip_blanks();
-    Item it;
-    it.begin = pos_;
-    while (pos_ < s_.size() && !is_blank(s_[pos_]) && s_[pos_] != ',') ++pos_;
-    it.end = pos_;
-    it.text = s_.substr(it.begin, it.end - it.begin);
-    skip_blanks();
-    if (pos_ < s_.size() && s_[pos_] == ',') ++pos_;
-    return it;
-  }
-
- private:
-  void skip_blanks() {
-    while (pos_ < s_.size() && is_blank(s_[pos_])) ++pos_;
-  }
-  std::string_view s_;
-  size_t pos_ = 0;
-};
-
 std::pair<int64_t, int64_t> type_range(ValueType t) {
   switch (t) {
     case ValueType::kLong:
@@ -248,20 +164,16 @@ std::pair<int64_t, int64_t> type_range(ValueType t) {
 
 /// A number item the builder cannot read: a decimal point, an exponent,
 /// anything else but digits, or a value outside its type.
-void lint_number(SourceOrigin::File file, int line, const Item& it, const RowValue& expected,
+void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
                  std::vector<Diagnostic>& out) {
   const std::string_view t = it.text;
   if (t.empty()) return;  // an empty item is 0
-  const int col = static_cast<int>(it.begin) + 1;
-  const int end = static_cast<int>(it.end) + 1;
-  size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
-  if (first_other == std::string_view::npos && digits_from < t.size()) {
-    int64_t v = 0;
-    const auto [ptr, ec] = std::from_chars(t.data() + digits_from, t.data() + t.size(), v);
+  const int col = it.column;
+  const int end = it.end_column;
+  const WholeNumber n = whole_number(t);
+  if (n.form != NumberForm::kNotWhole) {
     const auto [lo, hi] = type_range(expected.type);
-    const bool fits =
-        ec == std::errc() && (t[0] == '-' ? -v : v) >= lo && (t[0] == '-' ? -v : v) <= hi;
+    const bool fits = n.form == NumberForm::kWhole && n.value >= lo && n.value <= hi;
     if (!fits) {
       Diagnostic d = make(Severity::kError, "read-failure", file, line, col, end,
                           fmt::format("{} \"{}\" is outside {} .. {} (code {})", expected.name,
@@ -271,6 +183,10 @@ void lint_number(SourceOrigin::File file, int line, const Item& it, const RowVal
     }
     return;
   }
+  // Digits, then a decimal point or an exponent: a number the builder
+  // cannot take whole, for which the nearest whole ones are a fix.
+  const size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
   const bool decimal = first_other != std::string_view::npos && first_other > digits_from &&
                        (t[first_other] == '.' || t[first_other] == 'e' || t[first_other] == 'E');
   Diagnostic d;
@@ -312,26 +228,6 @@ std::string separators_of(std::string_view row) {
   const bool tabs = row.find('\t') != std::string_view::npos;
   const bool blanks = row.find(' ') != std::string_view::npos;
   return tabs && blanks ? "blanks and tabs" : tabs ? "tabs" : "blanks";
-}
-
-/// A number item as the builder reads it (an empty item is 0), or nothing
-/// when it is no whole number.
-std::optional<int64_t> item_value(std::string_view t) {
-  if (t.empty()) return 0;
-  int64_t v = 0;
-  const char* b = t.data() + (t[0] == '+' ? 1 : 0);
-  const auto [ptr, ec] = std::from_chars(b, t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return v;
-}
-
-/// Index of the value named `name` in the row's kind, or -1.
-int value_index(RowId kind, std::string_view name) {
-  const RowKind& k = row_kind(kind);
-  for (size_t i = 0; i < k.values.size(); ++i) {
-    if (k.values[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
 }
 
 /// What the builder keeps of a value outside its range, where that is not
@@ -387,7 +283,7 @@ std::string kept_as(RowId kind, std::string_view name, int64_t v,
 /// accepted silently, almost always a mistake. Returns false when there is
 /// one.
 bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
-                 const std::vector<Item>& items, std::vector<Diagnostic>& out) {
+                 const std::vector<RowItem>& items, std::vector<Diagnostic>& out) {
   std::vector<std::optional<int64_t>> values;
   for (size_t k = 0; k < items.size(); ++k) {
     values.push_back(kind.values[k].type == ValueType::kText ? std::nullopt
@@ -399,37 +295,16 @@ bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
     if (!values[k] || (*values[k] >= expected.min && *values[k] <= expected.max)) continue;
     in_range = false;
     const int64_t v = *values[k];
-    const Item& it = items[k];
+    const RowItem& it = items[k];
     const std::string unit = expected.unit.empty() ? "" : " " + std::string(expected.unit);
     out.push_back(make(
-        Severity::kWarning, "value-range", file, line, static_cast<int>(it.begin) + 1,
-        static_cast<int>(std::max(it.end, it.begin + 1)) + 1,
+        Severity::kWarning, "value-range", file, line, it.column,
+        std::max(it.end_column, it.column + 1),
         fmt::format("{} {}{} is outside its range {} .. {}{}: the builder accepts it silently{}",
                     expected.name, v, it.text.empty() ? " (an empty item)" : "", expected.min,
                     expected.max, unit, kept_as(kind.id, expected.name, v, values))));
   }
   return in_range;
-}
-
-enum class Place { kPreamble, kLineGeneral, kLineFeature, kTrain };
-
-std::optional<Zone> zone_of(Place p) {
-  switch (p) {
-    case Place::kLineGeneral:
-      return Zone::kLineGeneral;
-    case Place::kLineFeature:
-      return Zone::kLineFeature;
-    case Place::kTrain:
-      return Zone::kTrain;
-    case Place::kPreamble:
-      break;
-  }
-  return std::nullopt;
-}
-
-bool looks_like_header(std::string_view key) {
-  return key.find('[') != std::string_view::npos && key.find(']') != std::string_view::npos &&
-         !key.starts_with("-");
 }
 
 bool has_letter(std::string_view s) {
@@ -443,20 +318,16 @@ bool has_letter(std::string_view s) {
 /// reader takes any key with an "s" as left-hand and any other as
 /// right-hand, and the smallest digit 1 to 6 as the class, so a slip of
 /// the side letter still bends the line, the wrong way or not as meant.
-void lint_curve_key(SourceOrigin::File file, int line, const Item& key,
+void lint_curve_key(SourceOrigin::File file, int line, const RowItem& key,
                     std::vector<Diagnostic>& out) {
-  const std::string k = lowered(key.text);
-  int curve_class = 0;
-  for (char digit = '1'; digit <= '6' && curve_class == 0; ++digit) {
-    if (k.find(digit) != std::string::npos) curve_class = digit - '0';
-  }
+  const auto [curve_class, left_hand] = curve_key(key.text);
   if (curve_class == 0) return;  // the reader refuses it (code 103)
-  const bool left_hand = k.find('s') != std::string::npos;
+  // Compared as written, quotes included: a quoted key is no spelling to
+  // copy either.
   const std::string written = fmt::format("curva{}{}", left_hand ? 's' : 'd', curve_class);
-  if (k == written) return;
-  const int col = static_cast<int>(key.begin) + 1;
+  if (lowered(key.text) == written) return;
   out.push_back(make(
-      Severity::kWarning, "curve-key", file, line, col, static_cast<int>(key.end) + 1,
+      Severity::kWarning, "curve-key", file, line, key.column, key.end_column,
       fmt::format("the curve key \"{}\" is read as a class {} {} curve (a key with an \"s\" is "
                   "left-hand, any other right-hand; the class is its smallest digit 1 to 6); "
                   "write \"curvas{}\" or \"curvad{}\"",
@@ -464,136 +335,148 @@ void lint_curve_key(SourceOrigin::File file, int line, const Item& key,
                   curve_class, curve_class)));
 }
 
-/// `next` is the first item of the next line that holds one, where a row
-/// short of values takes them from.
-void lint_row(SourceOrigin::File file, const Line& l, const std::optional<Line>& next, Zone zone,
-              LintResult& result) {
-  RowScanner scan(l.text);
-  const Item key = scan.text_item();
-  // An item the readers refuse to read (its quotes aside) stops the text
-  // there, the readers' own error: matching it against every key word
-  // would only cost time that grows with it.
-  if (key.text.size() > ItemStream::kMaxTextItem + 2) return;
-  const int key_col = static_cast<int>(key.begin) + 1;
-  const int key_end = static_cast<int>(key.end) + 1;
-
-  const RowKind* kind = nullptr;
-  for (const RowKind& k : row_kinds(zone)) {
-    if (key_matches(k, key.text)) {
-      kind = &k;
-      break;
-    }
+/// A key that matches no key word of its zone, with the key words it may
+/// be a slip of.
+Diagnostic unknown_key_warning(SourceOrigin::File file, const TextRow& r) {
+  const RowItem& key = r.key;
+  const std::span<const RowKind> kinds = row_kinds(*r.zone);
+  // The key words are the first word of each key: "segnale 1" still finds
+  // "segnale".
+  const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> first_words;
+  for (const RowKind& k : kinds) {
+    keys.push_back(k.key);
+    first_words.push_back(k.key.substr(0, k.key.find(' ')));
   }
-  if (kind == nullptr) {
-    if (!has_letter(key.text)) return;  // values spilled from a row above: reported there
-    // The key words are the first word of each key: "segnale 1" still finds
-    // "segnale".
-    const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
-    std::vector<std::string_view> keys;
-    for (const RowKind& k : row_kinds(zone)) keys.push_back(k.key);
-    std::vector<std::string_view> first_words;
-    for (const RowKind& k : row_kinds(zone))
-      first_words.push_back(k.key.substr(0, k.key.find(' ')));
-    std::vector<std::string> near = closest_words(key.text, keys);
-    for (const std::string& w : closest_words(word, first_words)) {
-      for (const RowKind& k : row_kinds(zone)) {
-        if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
-          near.emplace_back(k.key);
-        }
+  std::vector<std::string> near = closest_words(key.text, keys);
+  for (const std::string& w : closest_words(word, first_words)) {
+    for (const RowKind& k : kinds) {
+      if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
+        near.emplace_back(k.key);
       }
     }
-    if (near.size() > 3) near.resize(3);
-    std::string msg =
-        fmt::format("unknown key word \"{}\": the builder ignores this row", shown_item(key.text));
-    if (!near.empty()) msg += "; did you mean " + quoted_alternatives(near) + "?";
-    result.diagnostics.push_back(
-        make(Severity::kWarning, "unknown-key", file, l.number, key_col, key_end, msg));
-    return;
   }
+  if (near.size() > 3) near.resize(3);
+  return make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column,
+              fmt::format("unknown key word \"{}\": the builder ignores this row{}",
+                          shown_item(key.text), did_you_mean(near)));
+}
 
-  if (kind->id == RowId::kCurve) lint_curve_key(file, l.number, key, result.diagnostics);
+/// Whether the first digit of a key item written as a whole row stands
+/// where the values would follow the key word: past the middle of the key
+/// word's length. The key words that carry a digit ("curvas4",
+/// "ripetizione segnali 4 codici") carry it past their middle, so what this
+/// leaves out is a digit before where the key word could end
+/// ("1 velocita 80").
+bool number_follows_key_word(std::string_view item, const RowKind& kind) {
+  const size_t digit = item.find_first_of("0123456789");
+  return digit != std::string_view::npos && digit > kind.key.size() / 2;
+}
 
-  LintedRow row{kind->id, l.number, {}, {}};
-  if (scan.at_end()) {
-    // A whole row in one item: blanks, tabs or semicolons where the commas
-    // belong.
-    if (key.text.find_first_of(" \t;") != std::string_view::npos && !kind->values.empty() &&
-        kind->values.front().type != ValueType::kText &&
-        key.text.find_first_of("0123456789") != std::string_view::npos &&
-        key.text.find_first_of("0123456789") > kind->key.size() / 2) {
-      result.diagnostics.push_back(make(
-          Severity::kWarning, "blank-separated", file, l.number, key_col, key_end,
-          fmt::format("the items of this \"{}\" row are separated by {}: the builder reads the "
-                      "whole row as its key and takes the values from the next rows; separate "
-                      "the items with commas",
-                      kind->key, separators_of(key.text))));
-      // The builder reads other values than the row shows.
-      row.complete = false;
-      result.rows.push_back(std::move(row));
-      return;
-    }
+/// A whole row in one item: blanks, tabs or semicolons where the commas
+/// belong. Returns false when the row is not of that kind.
+bool blank_separated_warning(SourceOrigin::File file, const TextRow& r,
+                             std::vector<Diagnostic>& out) {
+  const RowKind& kind = *r.kind;
+  const std::string_view key = r.key.text;
+  if (!r.values.empty() || !r.extra.empty()) return false;
+  if (key.find_first_of(" \t;") == std::string_view::npos || kind.values.empty() ||
+      kind.values.front().type == ValueType::kText || !number_follows_key_word(key, kind)) {
+    return false;
   }
-  size_t taken = 0;
-  const size_t errors_before = result.diagnostics.size();
-  std::vector<Item> items;
-  items.reserve(kind->values.size());
-  row.values.reserve(kind->values.size());
-  row.columns.reserve(kind->values.size());
-  for (const RowValue& expected : kind->values) {
-    if (scan.at_end()) break;
-    const Item it = expected.type == ValueType::kText ? scan.text_item() : scan.number_item();
-    if (expected.type != ValueType::kText)
-      lint_number(file, l.number, it, expected, result.diagnostics);
-    row.values.push_back(it.text);
-    row.columns.push_back(static_cast<int>(it.begin) + 1);
-    items.push_back(it);
-    ++taken;
+  out.push_back(make(Severity::kWarning, "blank-separated", file, r.line, r.key.column,
+                     r.key.end_column,
+                     fmt::format("the items of this \"{}\" row are separated by {}: the builder "
+                                 "reads the whole row as its key and takes the values from the "
+                                 "next rows; separate the items with commas",
+                                 kind.key, separators_of(key))));
+  return true;
+}
+
+/// The number items of a row the builder cannot read. Returns false when
+/// there is one.
+bool number_problems(SourceOrigin::File file, const TextRow& r, std::vector<Diagnostic>& out) {
+  const size_t before = out.size();
+  for (size_t k = 0; k < r.values.size(); ++k) {
+    const RowValue& expected = r.kind->values[k];
+    if (expected.type != ValueType::kText) lint_number(file, r.line, r.values[k], expected, out);
   }
-  // A value that cannot be read fails the row already; one that can is
-  // judged against its documented range.
-  if (result.diagnostics.size() != errors_before) {
-    row.complete = false;
-  } else if (!lint_ranges(file, l.number, *kind, items, result.diagnostics)) {
-    row.complete = false;
-  }
-  const int line_end = static_cast<int>(l.text.size()) + 1;
-  if (taken < kind->values.size()) {
-    row.complete = false;
+  return out.size() == before;
+}
+
+/// A row short of values, which the builder fills from the next row, or
+/// one with items past its values, which the builder reads as the next key.
+/// `lines` are the text's, where a short row takes a missing text from.
+/// Returns false when there is one.
+bool value_count_warning(SourceOrigin::File file, const TextRow& r,
+                         const std::vector<std::string_view>& lines, std::vector<Diagnostic>& out) {
+  const RowKind& kind = *r.kind;
+  const size_t taken = r.values.size();
+  const int line_end = static_cast<int>(r.text.size()) + 1;
+  if (taken < kind.values.size()) {
     std::string msg = fmt::format(
         "\"{}\" takes {}; this row has {}: the builder takes the missing "
         "{} from the next row",
-        kind->key, values_text(*kind), taken, kind->values.size() - taken == 1 ? "one" : "ones");
+        kind.key, values_text(kind), taken, kind.values.size() - taken == 1 ? "one" : "ones");
     // A missing number fails the read on the next row's key (an error of
     // its own); a missing text takes that key silently, and the row it
     // began is lost.
-    const RowValue& missing = kind->values[taken];
-    if (missing.type == ValueType::kText && next) {
-      RowScanner next_scan(next->text);
-      const Item next_key = next_scan.text_item();
-      msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
-                         missing.name, shown_item(next_key.text), next->number);
+    const RowValue& missing = kind.values[taken];
+    if (missing.type == ValueType::kText) {
+      if (const std::optional<LineKey> next = next_key(lines, r.line)) {
+        msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
+                           missing.name, shown_item(next->key.text), next->line);
+      }
     }
-    result.diagnostics.push_back(
-        make(Severity::kWarning, "value-count", file, l.number, key_col, line_end, msg));
-  } else if (!scan.at_end()) {
-    size_t extra = 0;
-    const int extra_col = static_cast<int>(scan.pos()) + 1;
-    while (!scan.at_end()) {
-      scan.text_item();
-      ++extra;
-    }
-    Diagnostic d = make(
-        Severity::kWarning, "value-count", file, l.number, extra_col, line_end,
-        fmt::format("\"{}\" takes {}; this row has {}: the builder reads the extra "
-                    "{} as the next key",
-                    kind->key, values_text(*kind), taken + extra, extra == 1 ? "item" : "items"));
-    // The usual cause: a comma inside a name, which ends the name there.
-    if (kind->values.back().type == ValueType::kText) {
-      d.message +=
-          fmt::format("; a {} with a comma in it goes in double quotes", kind->values.back().name);
-    }
-    result.diagnostics.push_back(std::move(d));
+    out.push_back(
+        make(Severity::kWarning, "value-count", file, r.line, r.key.column, line_end, msg));
+    return false;
   }
+  if (r.extra.empty()) return true;
+  const size_t extra = r.extra.size();
+  Diagnostic d =
+      make(Severity::kWarning, "value-count", file, r.line, r.extra.front().column, line_end,
+           fmt::format("\"{}\" takes {}; this row has {}: the builder reads the extra "
+                       "{} as the next key",
+                       kind.key, values_text(kind), taken + extra, extra == 1 ? "item" : "items"));
+  // The usual cause: a comma inside a name, which ends the name there.
+  if (kind.values.back().type == ValueType::kText) {
+    d.message +=
+        fmt::format("; a {} with a comma in it goes in double quotes", kind.values.back().name);
+  }
+  out.push_back(std::move(d));
+  // The values themselves are read as the row shows them.
+  return true;
+}
+
+/// `lines` are the text's, where a row short of a text value takes it from
+/// the next line that holds an item.
+void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
+              LintResult& result) {
+  std::vector<Diagnostic>& out = result.diagnostics;
+  // An item the readers refuse to read (its quotes aside) stops the text
+  // there, the readers' own error.
+  if (r.key.text.size() > ItemStream::kMaxTextItem + 2) return;
+  if (r.kind == nullptr) {
+    // Values spilled from a row above are reported there.
+    if (has_letter(r.key.text)) out.push_back(unknown_key_warning(file, r));
+    return;
+  }
+  if (r.kind->id == RowId::kCurve) lint_curve_key(file, r.line, r.key, out);
+
+  LintedRow row{r.kind->id, r.line, {}};
+  if (blank_separated_warning(file, r, out)) {
+    // The builder reads other values than the row shows.
+    row.complete = false;
+    result.rows.push_back(std::move(row));
+    return;
+  }
+  row.values = r.values;
+  // A value that cannot be read fails the row already; one that can is
+  // judged against its documented range.
+  row.complete = number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, out);
+  if (!value_count_warning(file, r, lines, out)) row.complete = false;
   result.rows.push_back(std::move(row));
 }
 
@@ -613,72 +496,67 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
     kept = ds.size();
     result.rows.clear();
   };
-  const std::vector<Line> lines = numbered_lines(text);
+  TextRowReader reader(file, text);
+  const std::vector<std::string_view>& lines = reader.lines();
   lint_encoding(file, lines, result.diagnostics);
   lint_validity(file, text, result.diagnostics);
 
-  const bool line_text = file == SourceOrigin::File::kLineDescription;
-  Place place = Place::kPreamble;
-  const Line* last_row = nullptr;
-  for (size_t li = 0; li < lines.size(); ++li) {
+  bool started = false;
+  struct LastRow {
+    int line;
+    std::string_view key;
+    size_t length;
+  };
+  std::optional<LastRow> last_row;
+  TextRow r;
+  while (reader.next(r)) {
     keep_in_scope();
-    const Line& l = lines[li];
-    std::string_view row = l.text;
-    if (l.number == 1 && row.starts_with("\xEF\xBB\xBF")) row.remove_prefix(3);
-    RowScanner scan(row);
-    if (scan.at_end()) continue;
-    const Item key = scan.text_item();
-    // Lowered only where it can be a header: a copy of a long item is of no
-    // use.
-    const std::string key_lower = key.text.size() <= kLongestHeader ? lowered(key.text) : "";
-    last_row = &l;
-    if (place == Place::kPreamble) {
-      if (contains_ignoring_case(key.text, kGenerale)) {
-        place = line_text ? Place::kLineGeneral : Place::kTrain;
-      }
-      continue;
-    }
-    if (key.text.find('-') != std::string_view::npos) continue;  // a separator
-    if (looks_like_header(key.text)) {
-      const std::string_view bracketed = key.text;
-      if (std::find(kHeaders.begin(), kHeaders.end(), key_lower) == kHeaders.end()) {
-        const std::vector<std::string> near = closest_words(bracketed, kHeaders, 1);
-        if (!near.empty()) {
-          const int col = static_cast<int>(key.begin) + 1 + (l.text.size() - row.size());
-          result.diagnostics.push_back(
-              make(Severity::kWarning, "header-misspelt", file, l.number, col,
-                   col + static_cast<int>(key.text.size()),
-                   fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
-                               near.front())));
+    last_row = LastRow{r.line, r.key.text, r.text.size()};
+    switch (r.role) {
+      case RowRole::kPreamble:
+      case RowRole::kSeparator:
+        break;
+      case RowRole::kStart:
+        started = true;
+        break;
+      case RowRole::kHeader: {
+        const RowItem& key = r.key;
+        // Lowered only where it can be a header: a copy of a long item is
+        // of no use.
+        const std::string key_lower = key.text.size() <= longest_header() ? lowered(key.text) : "";
+        const std::span<const std::string_view> headers = header_lines();
+        if (std::find(headers.begin(), headers.end(), key_lower) == headers.end()) {
+          // Ties go to the header the readers list first.
+          const std::vector<std::string> near = closest_words(key.text, headers, 1);
+          if (!near.empty()) {
+            result.diagnostics.push_back(make(
+                Severity::kWarning, "header-misspelt", file, r.line, key.column, key.end_column,
+                fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
+                            near.front())));
+          }
         }
+        break;
       }
-      if (place == Place::kLineGeneral) place = Place::kLineFeature;
-      continue;
+      case RowRole::kRow:
+        lint_row(file, r, lines, result);
+        break;
     }
-    std::optional<Line> next;
-    for (size_t n = li + 1; n < lines.size() && !next; ++n) {
-      if (!RowScanner(lines[n].text).at_end()) next = lines[n];
-    }
-    lint_row(file, l, next, *zone_of(place), result);
   }
 
-  if (place == Place::kPreamble) {
+  if (!started) {
     // The line reader records code 102 for this itself.
-    if (!line_text) {
+    if (file != SourceOrigin::File::kLineDescription) {
       Diagnostic d = make(Severity::kWarning, "no-general-header", file, 0, 0, 0,
                           "the text has no \"[generale]\" item: the builder reads nothing of it");
       // A misspelt "[generale]" is the usual cause.
-      for (const Line& l : lines) {
-        RowScanner scan(l.text);
-        if (scan.at_end()) continue;
-        const Item key = scan.text_item();
-        // An item further in length from "[generale]" than 3 is more than 3
-        // edits from it: not worth a distance over its whole length.
-        if (looks_like_header(key.text) && key.text.size() <= kGenerale.size() + 3 &&
-            edit_distance(key.text, kGenerale) <= 3) {
-          d.at.line = l.number;
-          d.at.column = static_cast<int>(key.begin) + 1;
-          d.end_column = static_cast<int>(key.end) + 1;
+      for (size_t k = 0; k < lines.size(); ++k) {
+        LineItems items(lines[k]);
+        if (items.at_end()) continue;
+        const RowItem key = items.text();
+        if (looks_like_header(key.text) && !closest_words(key.text, {&kGenerale, 1}, 1).empty()) {
+          d.at.line = static_cast<int>(k) + 1;
+          d.at.column = key.column;
+          d.end_column = key.end_column;
           d.message +=
               fmt::format("; did you mean \"[generale]\" for \"{}\"?", shown_item(key.text));
           break;
@@ -686,274 +564,18 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
       }
       result.diagnostics.push_back(std::move(d));
     }
-  } else if (last_row != nullptr) {
-    RowScanner scan(last_row->text);
-    const Item key = scan.text_item();
+  } else if (last_row) {
     // A longer item is no header: only its start needs lowering.
-    if (lowered(key.text.substr(0, kLongestHeader + 1)) != "[fine]") {
+    if (lowered(last_row->key.substr(0, longest_header() + 1)) != "[fine]") {
       result.diagnostics.push_back(make(
-          Severity::kWarning, "no-end-header", file, last_row->number, 1,
-          static_cast<int>(last_row->text.size()) + 1,
+          Severity::kWarning, "no-end-header", file, last_row->line, 1,
+          static_cast<int>(last_row->length) + 1,
           "the text ends without \"[fine]\": the builder never takes the last item of a text as "
           "read, so this row's last value may be lost; end the text with a \"[fine]\" row"));
     }
   }
   keep_in_scope();
   return result;
-}
-
-namespace {
-
-std::optional<int64_t> number(const LintedRow& r, size_t k) {
-  if (k >= r.values.size()) return std::nullopt;
-  return item_value(r.values[k]);
-}
-
-std::optional<int64_t> named(const LintedRow& r, std::string_view name) {
-  const int k = value_index(r.kind, name);
-  if (k < 0) return std::nullopt;
-  return number(r, static_cast<size_t>(k));
-}
-
-DiagnosticNote note_at(SourceOrigin::File file, const LintedRow& r, std::string message) {
-  return {{file, r.line, 1, {}}, std::move(message)};
-}
-
-struct Station {
-  const LintedRow* row;
-  int64_t position_m;
-  std::optional<int64_t> time_s;
-  std::string name;
-};
-
-}  // namespace
-
-namespace {
-
-/// The least running times of fastest_run_s, for any number of stretches:
-/// the cells are taken as stretches of one speed, with the seconds of all
-/// cells before each, so that a text with many timed stations costs a
-/// search per pair of them rather than a walk through every cell between.
-class FastestRun {
- public:
-  explicit FastestRun(const std::vector<LintedRow>& train_rows);
-
-  int64_t seconds(int64_t from_m, int64_t to_m) const {
-    const int64_t from = from_m / kCellLengthM, to = to_m / kCellLengthM;
-    if (from >= to) return 0;
-    const auto s = static_cast<double>(before(to) - before(from));
-    // Whole seconds, rounded down: still a bound no schedule can beat.
-    return static_cast<int64_t>(std::floor(s + 1e-9));
-  }
-
- private:
-  /// Cells from `first` up to the next stretch's first each take `cell_s`
-  /// seconds (0 where no speed is known); `earlier_s` is the sum of all
-  /// cells before `first`.
-  struct Stretch {
-    int64_t first;
-    long double cell_s;
-    long double earlier_s;
-  };
-
-  /// Seconds of every cell below `cell`.
-  long double before(int64_t cell) const {
-    auto it = std::upper_bound(stretches_.begin(), stretches_.end(), cell,
-                               [](int64_t c, const Stretch& s) { return c < s.first; });
-    if (it == stretches_.begin()) return 0;
-    --it;
-    return it->earlier_s + static_cast<long double>(cell - it->first) * it->cell_s;
-  }
-
-  std::vector<Stretch> stretches_;
-};
-
-FastestRun::FastestRun(const std::vector<LintedRow>& train_rows) {
-  // Speeds hold from their position on; a later row at a lower position
-  // still takes over from there, as the reader fills the cells.
-  std::map<int64_t, int64_t> speed_from_cell;
-  struct Slow {
-    int64_t first_cell, end_cell, speed;
-  };
-  std::vector<Slow> slows;
-  for (const LintedRow& r : train_rows) {
-    if (r.kind == RowId::kSpeedLimit) {
-      const auto p = named(r, "position_m");
-      const auto v = named(r, "speed_kmh");
-      if (p && v) speed_from_cell[*p / kCellLengthM] = *v;
-    } else if (r.kind == RowId::kSlowDown) {
-      const auto p = named(r, "start_m");
-      const auto v = named(r, "speed_kmh");
-      const auto n = named(r, "length_m");
-      // A slow-down at 0 km/h or less bounds nothing.
-      if (p && v && n && *v > 0) slows.push_back({*p / kCellLengthM, (*p + *n) / kCellLengthM, *v});
-    }
-  }
-  // The speed changes only where a speed row or a slow-down starts or ends.
-  std::vector<int64_t> starts;
-  for (const auto& [cell, v] : speed_from_cell) starts.push_back(cell);
-  for (const Slow& s : slows) {
-    starts.push_back(s.first_cell);
-    starts.push_back(s.end_cell);
-  }
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  std::vector<const Slow*> by_first, by_end;
-  for (const Slow& s : slows) {
-    if (s.first_cell >= s.end_cell) continue;  // covers no cell
-    by_first.push_back(&s);
-    by_end.push_back(&s);
-  }
-  std::sort(by_first.begin(), by_first.end(),
-            [](const Slow* a, const Slow* b) { return a->first_cell < b->first_cell; });
-  std::sort(by_end.begin(), by_end.end(),
-            [](const Slow* a, const Slow* b) { return a->end_cell < b->end_cell; });
-  std::multiset<int64_t> slowed;  // the speeds of the slow-downs over the cell
-  size_t entered = 0, left = 0;
-  long double earlier_s = 0;
-  for (const int64_t cell : starts) {
-    if (!stretches_.empty()) {
-      const Stretch& last = stretches_.back();
-      earlier_s += static_cast<long double>(cell - last.first) * last.cell_s;
-    }
-    for (; entered < by_first.size() && by_first[entered]->first_cell <= cell; ++entered) {
-      slowed.insert(by_first[entered]->speed);
-    }
-    for (; left < by_end.size() && by_end[left]->end_cell <= cell; ++left) {
-      slowed.erase(slowed.find(by_end[left]->speed));
-    }
-    long double cell_s = 0;
-    const auto speed = speed_from_cell.upper_bound(cell);
-    if (speed != speed_from_cell.begin()) {
-      int64_t v = std::prev(speed)->second;
-      if (!slowed.empty()) v = std::min(v, *slowed.begin());
-      if (v > 0) cell_s = static_cast<double>(kCellLengthM) * 3.6 / static_cast<double>(v);
-    }
-    stretches_.push_back({cell, cell_s, earlier_s});
-  }
-}
-
-}  // namespace
-
-int64_t fastest_run_s(const std::vector<LintedRow>& train_rows, int64_t from_m, int64_t to_m) {
-  return FastestRun(train_rows).seconds(from_m, to_m);
-}
-
-std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train) {
-  std::vector<Diagnostic> out;
-  using File = SourceOrigin::File;
-  std::optional<int64_t> route_m;
-  for (const LintedRow& r : line.rows) {
-    if (r.kind == RowId::kRouteLength) route_m = number(r, 0);
-  }
-  auto beyond = [&](File file, const std::vector<LintedRow>& rows) {
-    if (!route_m) return;
-    for (const LintedRow& r : rows) {
-      const RowKind& k = row_kind(r.kind);
-      if (k.zone == Zone::kLineGeneral || k.values.empty() || k.values[0].unit != "m") continue;
-      const auto p = number(r, 0);
-      if (!p || *p <= *route_m) continue;
-      Diagnostic d = make(Severity::kWarning, "beyond-route", file, r.line, r.columns[0],
-                          r.columns[0] + static_cast<int>(r.values[0].size()),
-                          fmt::format("\"{}\" at {} m stands beyond the route length of {} m: "
-                                      "the train never gets there",
-                                      k.key, *p, *route_m));
-      d.position_m = static_cast<int32_t>(*p);
-      out.push_back(std::move(d));
-    }
-  };
-  beyond(File::kLineDescription, line.rows);
-  beyond(File::kTrainDescription, train.rows);
-
-  // Speeds from a row the builder reads otherwise than written, or not at
-  // all, would make a bound of no worth: the schedule waits for them.
-  const bool speeds_known =
-      std::none_of(train.rows.begin(), train.rows.end(), [](const LintedRow& r) {
-        return (r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown) && !r.complete;
-      });
-  std::optional<FastestRun> fastest;  // made at the first pair of timed stations
-  std::vector<Station> stations;
-  for (const LintedRow& r : train.rows) {
-    if (r.kind != RowId::kStation) continue;
-    const auto p = named(r, "position_m");
-    if (!p) continue;
-    Station s{&r, *p, std::nullopt, {}};
-    const auto h = named(r, "hours");
-    const auto m = named(r, "minutes");
-    const auto sec = named(r, "seconds");
-    // 0:00:00 is how the texts mark a station the train passes without a
-    // time of its own.
-    if (h && m && sec && (*h != 0 || *m != 0 || *sec != 0))
-      s.time_s = clock_seconds(*h, *m, *sec, unchanged);
-    const int n = value_index(r.kind, "name");
-    if (n >= 0 && static_cast<size_t>(n) < r.values.size()) s.name = shown_item(r.values[n]);
-    // A row without its name still needs words in a message.
-    s.name = s.name.empty() ? std::string("the unnamed station") : fmt::format("\"{}\"", s.name);
-    stations.push_back(std::move(s));
-  }
-  const int pos_index = value_index(RowId::kStation, "position_m");
-  const int hours_index = value_index(RowId::kStation, "hours");
-  const Station* timed = nullptr;  // the last station with a time
-  for (size_t i = 0; i < stations.size(); ++i) {
-    const Station& b = stations[i];
-    const LintedRow& br = *b.row;
-    if (i > 0 && b.position_m <= stations[i - 1].position_m) {
-      const Station& a = stations[i - 1];
-      const int pos_col = br.columns[pos_index];
-      Diagnostic d = make(Severity::kWarning, "station-order", File::kTrainDescription, br.line,
-                          pos_col, pos_col + static_cast<int>(br.values[pos_index].size()),
-                          fmt::format("{} at {} m comes after {} at {} m in the "
-                                      "text but not along the route; list the stations in "
-                                      "route order",
-                                      b.name, b.position_m, a.name, a.position_m));
-      d.position_m = static_cast<int32_t>(b.position_m);
-      d.notes.push_back(note_at(File::kTrainDescription, *a.row,
-                                fmt::format("the previous station, {}, is here", a.name)));
-      out.push_back(std::move(d));
-      timed = nullptr;  // times along a route out of order say nothing
-      continue;
-    }
-    if (!b.time_s || hours_index < 0 || static_cast<size_t>(hours_index) + 2 >= br.columns.size()) {
-      continue;
-    }
-    const Station* a = timed;
-    timed = &b;
-    if (a == nullptr) continue;
-    const int time_col = br.columns[hours_index];
-    const int time_end =
-        br.columns[hours_index + 2] + static_cast<int>(br.values[hours_index + 2].size());
-    if (*b.time_s < *a->time_s) {
-      Diagnostic d =
-          make(Severity::kWarning, "station-time-order", File::kTrainDescription, br.line, time_col,
-               time_end,
-               fmt::format("{} is scheduled at {}, before {} at {}: "
-                           "station times must not go backwards",
-                           b.name, clock_text(*b.time_s), a->name, clock_text(*a->time_s)));
-      d.notes.push_back(
-          note_at(File::kTrainDescription, *a->row,
-                  fmt::format("the previous station with a time, {}, is here", a->name)));
-      out.push_back(std::move(d));
-      continue;
-    }
-    if (!speeds_known) continue;
-    if (!fastest) fastest.emplace(train.rows);
-    const int64_t least = fastest->seconds(a->position_m, b.position_m);
-    const int64_t scheduled = *b.time_s - *a->time_s;
-    if (scheduled < least) {
-      Diagnostic d =
-          make(Severity::kWarning, "schedule-too-fast", File::kTrainDescription, br.line, time_col,
-               time_end,
-               fmt::format("the schedule gives {} s from {} to {} ({} m), but the speed limits "
-                           "allow no run faster than {} s: {} s short",
-                           scheduled, a->name, b.name, b.position_m - a->position_m, least,
-                           least - scheduled));
-      d.notes.push_back(
-          note_at(File::kTrainDescription, *a->row,
-                  fmt::format("the previous station with a time, {}, is here", a->name)));
-      out.push_back(std::move(d));
-    }
-  }
-  return out;
 }
 
 }  // namespace scenario::authoring

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/text/text_rows.h"
 #include "compiler/diagnostic.h"
 #include "compiler/row_kinds.h"
 #include "model/build_state.h"
@@ -16,12 +17,11 @@ namespace scenario::authoring {
 // table, and judges what the rows say together.
 
 /// One row as the lint read it: its kind, its line and its values as written
-/// (views into the text, which the row must not outlive).
+/// (views into the text, which the row must not outlive), with their places.
 struct LintedRow {
   RowId kind;
   int line = 0;
-  std::vector<std::string_view> values;
-  std::vector<int> columns;
+  std::vector<RowItem> values;
   /// False when the builder reads other values than the row shows, or
   /// fails on them: a value missing or unreadable, items without commas,
   /// a value outside its range.

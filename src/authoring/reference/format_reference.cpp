@@ -331,30 +331,10 @@ std::vector<const RowKind*> find_row_kinds(std::string_view word) {
   return found;
 }
 
-std::vector<std::string_view> closest_key_words(std::string_view word, size_t count) {
-  struct Candidate {
-    std::string_view key;
-    bool contains;
-    size_t distance;
-  };
-  std::vector<Candidate> candidates;
-  // A slip is a few letters; a word half wrong is something else.
-  const size_t limit = std::max<size_t>(2, word.size() / 3);
-  for (const RowKind& k : row_kinds()) {
-    const bool contains = !word.empty() && contains_ignoring_case(k.key, word);
-    const size_t d = edit_distance(word, k.key);
-    if (contains || d <= limit) candidates.push_back({k.key, contains, d});
-  }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) {
-                     return a.contains != b.contains ? a.contains : a.distance < b.distance;
-                   });
+std::vector<std::string> closest_key_words(std::string_view word, size_t count) {
   std::vector<std::string_view> keys;
-  for (const Candidate& c : candidates) {
-    if (keys.size() == count) break;
-    keys.push_back(c.key);
-  }
-  return keys;
+  for (const RowKind& k : row_kinds()) keys.push_back(k.key);
+  return closest_words(word, keys, count, Prefer::kContaining);
 }
 
 const ZoneRules* header_line_zone(std::string_view word) {

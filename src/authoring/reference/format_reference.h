@@ -27,7 +27,7 @@ std::vector<const RowKind*> find_row_kinds(std::string_view word);
 
 /// Up to `count` key words closest to `word`: those that contain it first,
 /// then by edit distance, leaving out words too far to be a slip.
-std::vector<std::string_view> closest_key_words(std::string_view word, size_t count);
+std::vector<std::string> closest_key_words(std::string_view word, size_t count);
 
 /// The zone a header line belongs to ("[stazioni]"), or nullptr.
 const ZoneRules* header_line_zone(std::string_view word);

@@ -24,26 +24,28 @@ size_t edit_distance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> closest_words(std::string_view word,
                                        std::span<const std::string_view> candidates,
-                                       size_t max_count) {
+                                       size_t max_count, Prefer prefer) {
   struct Scored {
+    bool contains;
     size_t distance;
-    size_t order;
     std::string_view text;
   };
   std::vector<Scored> scored;
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const std::string_view c = candidates[i];
+  for (const std::string_view c : candidates) {
+    const bool contains =
+        prefer == Prefer::kContaining && !word.empty() && contains_ignoring_case(c, word);
     const size_t limit = std::max<size_t>(2, std::max(word.size(), c.size()) / 3);
     // The distance is at least the difference in length: a word far longer
     // than every candidate (a whole line taken for a key) is never measured,
     // so that the cost does not grow with it.
     const size_t apart = word.size() > c.size() ? word.size() - c.size() : c.size() - word.size();
-    if (apart > limit) continue;
+    if (apart > limit && !contains) continue;
     const size_t d = edit_distance(word, c);
-    if (d <= limit) scored.push_back({d, i, c});
+    if (d <= limit || contains) scored.push_back({contains, d, c});
   }
-  std::stable_sort(scored.begin(), scored.end(),
-                   [](const Scored& x, const Scored& y) { return x.distance < y.distance; });
+  std::stable_sort(scored.begin(), scored.end(), [](const Scored& x, const Scored& y) {
+    return x.contains != y.contains ? x.contains : x.distance < y.distance;
+  });
   std::vector<std::string> out;
   for (const Scored& s : scored) {
     if (out.size() == max_count) break;
@@ -59,6 +61,10 @@ std::string quoted_alternatives(const std::vector<std::string>& words) {
     out += "\"" + words[i] + "\"";
   }
   return out;
+}
+
+std::string did_you_mean(const std::vector<std::string>& near) {
+  return near.empty() ? "" : "; did you mean " + quoted_alternatives(near) + "?";
 }
 
 }  // namespace scenario::authoring

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "authoring/reference/format_reference.h"
+#include "authoring/text/spelling.h"
 #include "tools/exit_status.h"
 
 namespace scenario::tools {
 
 using authoring::closest_key_words;
+using authoring::did_you_mean;
 using authoring::find_row_kinds;
 using authoring::format_reference_markdown;
 using authoring::header_line_zone;
@@ -50,14 +52,7 @@ int run_explain(const std::string& key, bool markdown, std::ostream& out, std::o
     return 0;
   }
   err << fmt::format("scenario_tool: no row kind has the key '{}'", key);
-  const std::vector<std::string_view> close = closest_key_words(key, 3);
-  if (!close.empty()) {
-    err << "; did you mean ";
-    for (size_t i = 0; i < close.size(); ++i) {
-      err << (i == 0 ? "" : i + 1 == close.size() ? " or " : ", ") << '"' << close[i] << '"';
-    }
-    err << '?';
-  }
+  err << did_you_mean(closest_key_words(key, 3));
   err << "\nscenario_tool explain lists every key word.\n";
   return kExitUsage;
 }

@@ -168,8 +168,14 @@ TEST(Check, EachRuleFiresAtItsRow) {
       {"byte-order-mark", "\xEF\xBB\xBF" + L, T, File::kLineDescription, 1, "byte-order mark"},
       {"header-misspelt", L, with(T, "[stazioni]", "[stazoini]"), File::kTrainDescription, 10,
        "\"[stazioni]\""},
+      // Two edits from "[fine]" and from "[curve]": the readers' order decides.
+      {"header-misspelt", L, with(T, "[stazioni]", "[fure]"), File::kTrainDescription, 10,
+       "did you mean \"[curve]\""},
       {"no-general-header", L, with(T, "[generale]", "[generael]"), File::kTrainDescription, 1,
        "reads nothing"},
+      // Four edits in fourteen characters: near enough for the hint.
+      {"no-general-header", L, with(T, "[generale]", "[generali_sez]"), File::kTrainDescription, 1,
+       "did you mean \"[generale]\" for \"[generali_sez]\""},
       {"no-end-header", L, with(T, "[fine]\r\n", ""), File::kTrainDescription, 14, "[fine]"},
       {"beyond-route", L, with(T, "segnale,   5050", "segnale,   22000"), File::kTrainDescription,
        14, "beyond the route length of 20000 m"},
@@ -207,6 +213,34 @@ TEST(Check, EachRuleFiresAtItsRow) {
     ASSERT_NE(rule, nullptr) << "rule missing from the table";
     EXPECT_EQ(d->severity, rule->severity);
     EXPECT_GE(d->at.column, 1);
+  }
+}
+
+// A real fault that once drew a false one beside it: the first rule fires
+// at the row, the second must not.
+TEST(Check, NoFalseRuleBesideTheRealFault) {
+  struct Case {
+    const char* fires;
+    const char* absent;
+    std::string line, train;
+    File file;
+    int line_no;
+  };
+  const std::string L = kLine, T = kTrain;
+  const Case cases[] = {
+      // A lone CR ends an item for the builder, which reads 30 here.
+      {"control-character", "read-failure", L,
+       with(T, "velocita,   0,    80", "velocita,   0,\r30"), File::kTrainDescription, 9},
+      // The builder refuses "+-10000"; the station's order is not judged by
+      // a value it never reads.
+      {"read-failure", "station-order", L, with(T, "stazione,   10000", "stazione,   +-10000"),
+       File::kTrainDescription, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.absent);
+    const auto ds = check_texts(c.line, c.train, request());
+    EXPECT_NE(find(ds, c.fires, c.file, c.line_no), nullptr) << listing(ds);
+    EXPECT_EQ(find(ds, c.absent, c.file, c.line_no), nullptr) << listing(ds);
   }
 }
 

@@ -48,6 +48,11 @@ TEST(Explain, WordsFindTheirKindOrTheClosestKeys) {
       {"sfondo", 64, "",
        "scenario_tool: no row kind has the key 'sfondo'; did you mean \"sfondo uno\", \"sfondo "
        "due\" or \"sfondo tre\"?\nscenario_tool explain lists every key word.\n"},
+      // Three edits: within a third of the key's length, though not of the
+      // typed word's.
+      {"rallentamx", 64, "",
+       "scenario_tool: no row kind has the key 'rallentamx'; did you mean \"rallentamento\"?\n"
+       "scenario_tool explain lists every key word.\n"},
       // Nothing close: no guess.
       {"treno", 64, "",
        "scenario_tool: no row kind has the key 'treno'\n"
