@@ -25,7 +25,6 @@ namespace scenario::tools {
 namespace {
 
 using authoring::closest_words;
-using authoring::quoted_alternatives;
 
 /// Every name a subcommand answers to, for "did you mean".
 std::vector<std::string> command_names(const CLI::App& app) {
@@ -48,8 +47,7 @@ std::vector<std::string> option_names(const CLI::App& cmd) {
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& names) {
   const std::vector<std::string_view> views(names.begin(), names.end());
-  const std::vector<std::string> near = closest_words(word, views);
-  return near.empty() ? "" : "; did you mean " + quoted_alternatives(near) + "?";
+  return authoring::did_you_mean(closest_words(word, views));
 }
 
 }  // namespace
