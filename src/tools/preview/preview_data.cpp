@@ -13,17 +13,18 @@
 #include "authoring/check/check.h"
 #include "authoring/check/compile_run.h"
 #include "authoring/route/cell_values.h"
+#include "authoring/route/palette.h"
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
+#include "compiler/row_kinds.h"
 #include "model/cell_geometry.h"
 #include "model/line_plan.h"
 #include "model/track_cell.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/memory_file_system.h"
-#include "authoring/route/palette.h"
 
 namespace scenario::tools {
 
@@ -200,18 +201,6 @@ Json colours_json() {
   Json out = Json::object();
   for (const RouteColour& c : kRouteColours) out[std::string(c.key)] = std::string(c.rgb);
   return out;
-}
-
-// A curve's side and class are in its key item: "s" for left, the smallest
-// digit 1 to 6 for the class.
-std::pair<char, int> curve_side_class(const std::string& key) {
-  int cls = 0;
-  for (const char c : key) {
-    if (c >= '1' && c <= '6' && (cls == 0 || c - '0' < cls)) cls = c - '0';
-  }
-  const bool left =
-      std::any_of(key.begin(), key.end(), [](char c) { return lower_ascii(c) == 's'; });
-  return {left ? 'L' : 'R', cls};
 }
 
 // A row's first value when it is a position written as a whole number; a
@@ -451,9 +440,11 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     if (TextPlaces* p = places_of(r.at.file)) p->add(r.at.line, place, placed || r.cell >= 0);
     if (r.cell >= 0) row_of_cell.emplace(r.cell, i);
     if (r.kind == RowId::kCurve) {
-      const auto [side, cls] = curve_side_class(r.at.item);
+      // The key as the reader took it: a quoted key's side and class are
+      // inside its quotes, whatever follows them.
+      const CurveKey key = curve_key(r.key);
       const int64_t start = item_number(r.items, 0), length = item_number(r.items, 1);
-      curves.add({start, start + length, std::string(1, side), cls, i});
+      curves.add({start, start + length, key.left_hand ? "L" : "R", key.curve_class, i});
     }
   }
   data["rows"] = std::move(rows).done();

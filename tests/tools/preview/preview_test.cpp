@@ -255,6 +255,46 @@ TEST(Preview, ProblemsLinkToTheirRowsPlaces) {
   }
 }
 
+// The page shows each curve as the builder bends the plan: its side and
+// class from the key as the reader takes it, its span from its values.
+TEST(Preview, CurvesAreReadAsTheBuilderReadsThem) {
+  Carried c;
+  const struct {
+    const char* row;
+    int64_t start;
+    const char* side;
+    int curve_class;
+  } cases[] = {
+      {"curvad4, 100000, 400", 100000, "R", 4},
+      {"CURVAS2, 110000, 400", 110000, "L", 2},
+      // Text after a quoted key's closing quote is no part of the key.
+      {"\"curvad4\"s1, 120000, 400", 120000, "R", 4},
+  };
+  std::string line = read_file(c.line);
+  const std::string after = "curvas4,  950,  550\r\n";
+  const size_t at = line.find(after);
+  ASSERT_NE(at, std::string::npos);
+  std::string rows;
+  for (const auto& k : cases) rows += std::string(k.row) + "\r\n";
+  line.insert(at + after.size(), rows);
+  PreviewRequest req;
+  req.scenario_name = "LORVENA";
+  req.train_code = "KQ3390";
+  const Json d = Json::parse(preview_data_json(line, read_file(c.train), req));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.row);
+    const Json* found = nullptr;
+    for (const Json& curve : d["curves"]) {
+      if (curve[0] == k.start) found = &curve;
+    }
+    ASSERT_NE(found, nullptr) << d["curves"].dump();
+    EXPECT_EQ((*found)[1], k.start + 400);
+    EXPECT_EQ((*found)[2], k.side);
+    EXPECT_EQ((*found)[3], k.curve_class);
+    EXPECT_EQ(d["rows"][(*found)[4].get<size_t>()][7], k.start);
+  }
+}
+
 // An editor that saves by renaming leaves a text missing for a moment: the
 // live page keeps the last compile and lists only the read problem.
 TEST(Preview, UnreadableTextKeepsTheLastCompile) {
