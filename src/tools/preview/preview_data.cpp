@@ -1,7 +1,6 @@
 #include "tools/preview/preview_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -18,6 +17,7 @@
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
+#include "compiler/item_scan.h"
 #include "compiler/row_kinds.h"
 #include "model/cell_geometry.h"
 #include "model/line_plan.h"
@@ -203,24 +203,19 @@ Json colours_json() {
   return out;
 }
 
-// A row's first value when it is a position written as a whole number; a
-// row stopped on a bad position has none.
+// A row's first value when it is a position the reader takes (a sign and
+// digits, or nothing, which reads 0); a row stopped on a bad position has
+// none.
 std::optional<int64_t> position_item(const std::vector<std::string>& items) {
   if (items.empty()) return std::nullopt;
-  int64_t v = 0;
-  const std::string& t = items[0];
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || end != t.data() + t.size() || v < 0) return std::nullopt;
-  return v;
+  const WholeNumber n = whole_number(items[0]);
+  if (n.form != NumberForm::kWhole || n.value < 0) return std::nullopt;
+  return n.value;
 }
 
+// A logged row's value as the reader took it: its items all read.
 int64_t item_number(const std::vector<std::string>& items, size_t i) {
-  if (i >= items.size()) return 0;
-  try {
-    return std::stoll(items[i]);
-  } catch (const std::exception&) {
-    return 0;
-  }
+  return i < items.size() ? whole_number(items[i]).value : 0;
 }
 
 // The page's model: one compile in check mode, so that the readers go on

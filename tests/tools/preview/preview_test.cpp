@@ -255,43 +255,53 @@ TEST(Preview, ProblemsLinkToTheirRowsPlaces) {
   }
 }
 
-// The page shows each curve as the builder bends the plan: its side and
-// class from the key as the reader takes it, its span from its values.
-TEST(Preview, CurvesAreReadAsTheBuilderReadsThem) {
+// The page places each row and shows each curve as the builder reads them:
+// a position as the reader takes it, a curve's side and class from its key
+// as the reader takes it.
+TEST(Preview, RowsAreReadAsTheBuilderReadsThem) {
   Carried c;
   const struct {
+    const char* after;  // the carried row the case goes after
     const char* row;
-    int64_t start;
-    const char* side;
+    int64_t place;
+    const char* side;  // a curve's, else null
     int curve_class;
   } cases[] = {
-      {"curvad4, 100000, 400", 100000, "R", 4},
-      {"CURVAS2, 110000, 400", 110000, "L", 2},
+      {"curvas4,  950,  550\r\n", "curvad4, 100000, 400", 100000, "R", 4},
+      {"curvas4,  950,  550\r\n", "CURVAS2, 110000, 400", 110000, "L", 2},
       // Text after a quoted key's closing quote is no part of the key.
-      {"\"curvad4\"s1, 120000, 400", 120000, "R", 4},
+      {"curvas4,  950,  550\r\n", "\"curvad4\"s1, 120000, 400", 120000, "R", 4},
+      // A sign before the digits, and an empty item, which reads 0.
+      {"curvas4,  950,  550\r\n", "curvad3, +130000, 400", 130000, "R", 3},
+      {"pendenza,  2100,   25\r\n", "pendenza, , 4", 0, nullptr, 0},
   };
   std::string line = read_file(c.line);
-  const std::string after = "curvas4,  950,  550\r\n";
-  const size_t at = line.find(after);
-  ASSERT_NE(at, std::string::npos);
-  std::string rows;
-  for (const auto& k : cases) rows += std::string(k.row) + "\r\n";
-  line.insert(at + after.size(), rows);
+  for (const auto& k : cases) {
+    const size_t at = line.find(k.after);
+    ASSERT_NE(at, std::string::npos) << k.after;
+    line.insert(at + std::string(k.after).size(), std::string(k.row) + "\r\n");
+  }
   PreviewRequest req;
   req.scenario_name = "LORVENA";
   req.train_code = "KQ3390";
   const Json d = Json::parse(preview_data_json(line, read_file(c.train), req));
   for (const auto& k : cases) {
     SCOPED_TRACE(k.row);
-    const Json* found = nullptr;
-    for (const Json& curve : d["curves"]) {
-      if (curve[0] == k.start) found = &curve;
+    const size_t at = line.find(std::string("\n") + k.row + "\r\n");
+    const int line_no = static_cast<int>(std::count(line.begin(), line.begin() + at + 1, '\n')) + 1;
+    std::optional<size_t> row;
+    for (size_t i = 0; i < d["rows"].size(); ++i) {
+      if (d["rows"][i][1] == "L" && d["rows"][i][2] == line_no) row = i;
     }
-    ASSERT_NE(found, nullptr) << d["curves"].dump();
-    EXPECT_EQ((*found)[1], k.start + 400);
-    EXPECT_EQ((*found)[2], k.side);
-    EXPECT_EQ((*found)[3], k.curve_class);
-    EXPECT_EQ(d["rows"][(*found)[4].get<size_t>()][7], k.start);
+    ASSERT_TRUE(row) << line_no;
+    EXPECT_EQ(d["rows"][*row][7], k.place);
+    if (k.side == nullptr) continue;
+    const Json* curve = nullptr;
+    for (const Json& cv : d["curves"]) {
+      if (cv[4] == *row) curve = &cv;
+    }
+    ASSERT_NE(curve, nullptr) << d["curves"].dump();
+    EXPECT_EQ(*curve, Json::array({k.place, k.place + 400, k.side, k.curve_class, *row}));
   }
 }
 
