@@ -25,6 +25,7 @@
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/memory_file_system.h"
+#include "sources/text_lines.h"
 
 namespace scenario::tools {
 
@@ -247,20 +248,22 @@ struct Place {
 };
 
 // The section of each line of a text (lines from 1): the number of
-// section headers up to it, -1 on a header itself.
+// section headers up to it, -1 on a header itself. The empty line after a
+// final line end counts too, in the last section: a diagnostic there, past
+// the last row, still finds its section.
 std::vector<int> sections_of(std::string_view text) {
-  std::vector<int> out{0};
+  const std::vector<std::string_view> lines = split_lines(text);
+  std::vector<int> out;
+  out.reserve(lines.size() + 2);
+  out.push_back(0);
   int section = 0;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t end = std::min(text.find('\n', from), text.size());
-    const std::string_view line = text.substr(from, end - from);
+  for (const std::string_view line : lines) {
     const size_t first = line.find_first_not_of(" \t");
     const bool header = first != std::string_view::npos && line[first] == '[';
     if (header) ++section;
     out.push_back(header ? -1 : section);
-    from = end + 1;
   }
+  if (text.empty() || text.back() == '\n') out.push_back(section);
   return out;
 }
 
