@@ -13,6 +13,7 @@
 #include "authoring/check/compile_run.h"
 #include "authoring/route/cell_values.h"
 #include "authoring/route/palette.h"
+#include "authoring/route/route_model.h"
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
@@ -29,22 +30,20 @@
 
 namespace scenario::tools {
 
-using authoring::adhesion;
 using authoring::board_speeds;
 using authoring::cell_in_use;
 using authoring::check_texts;
 using authoring::CheckRequest;
 using authoring::cp1252_to_utf8;
-using authoring::gradient;
 using authoring::kRouteColours;
+using authoring::plan_points;
+using authoring::route_model;
 using authoring::RouteColour;
+using authoring::RouteModel;
+using authoring::RouteStation;
 using authoring::Run;
-using authoring::runs_of;
 using authoring::shown_item;
-using authoring::slot_in_use;
-using authoring::slot_role;
-using authoring::speed_kmh;
-using authoring::station_time_label;
+using authoring::SlowDownSpan;
 using authoring::TextsInPlace;
 namespace {
 
@@ -82,32 +81,11 @@ Json cell_json(const TrackCell& c) {
   return out;
 }
 
-Json runs_json(const std::vector<TrackCell>& cells, int64_t last_cell,
-               const std::function<int(const TrackCell&)>& value) {
+Json runs_json(const std::vector<Run>& runs) {
   Json out = Json::array();
-  for (const Run& r : runs_of(cells, value)) {
-    if (r.first > last_cell) break;
-    const int64_t last = std::min(r.last, last_cell);
-    out.push_back({cell_start_m(r.first), cell_start_m(last + 1), r.value});
-  }
+  for (const Run& r : runs)
+    out.push_back({cell_start_m(r.first), cell_start_m(r.last + 1), r.value});
   return out;
-}
-
-// The points of the plan up to metre `last_m` that its file holds and the
-// page can draw, in route order: visit(metre, x, y). Made from the
-// compile's own plan, as the file's writer makes them: the file of a 1000 km
-// route is 20 MB, of which the page keeps a few hundred thousand numbers.
-template <class Visit>
-void plan_points(const LinePlan& plan, int64_t last_m, Visit&& visit) {
-  if (!plan.seeded()) return;  // the file then holds empty rows alone
-  const int64_t end = std::min(static_cast<int64_t>(plan.rows()), std::max<int64_t>(last_m, 0) + 1);
-  for (int m = 0; m < 2 && m < end; ++m) {
-    visit(int64_t{m}, static_cast<double>(LinePlan::kSeedX[m]),
-          static_cast<double>(LinePlan::kSeedY[m]));
-  }
-  plan.make_points([&](int32_t m, double x, double y) {
-    if (m < end && std::isfinite(x) && std::isfinite(y)) visit(int64_t{m}, x, y);
-  });
 }
 
 // The plan as several polylines, each a point every `stride` metres: the
@@ -401,9 +379,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                               {"slow", {id(RowId::kSlowDown)}}});
 
   const std::vector<TrackCell>& cells = st.grid.cells();
-  const int64_t route_m =
-      st.grid.exists() ? std::max<int64_t>(st.grid.grid_length_m() - CellGrid::kMarginM, 0) : 0;
-  int64_t axis_m = std::max<int64_t>(route_m, 1000);
+  const RouteModel model = route_model(cells, st.stations);
 
   // Rows by the cell their object took, for hover.
   std::map<int64_t, size_t> row_of_cell;
@@ -471,17 +447,10 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
       label = std::to_string(cell.value1);
     }
     objects.add({m, i, cell.kind, label});
-    if (cell.kind == kSlowDownStart) {
-      int64_t end = i;
-      for (int64_t j = i + 1; j <= last_cell; ++j) {
-        if (cells[static_cast<size_t>(j)].kind == kSlowDownEnd) {
-          end = j;
-          break;
-        }
-      }
-      slow.add({m, cell_start_m(end), cell.value1, i});
-    }
     if (cell.kind == kSlowDownWarning) warn.add({m, cell.value1, i});
+  }
+  for (const SlowDownSpan& s : model.slow_downs) {
+    slow.add({cell_start_m(s.start_cell), cell_start_m(s.end_cell), s.speed_kmh, s.start_cell});
   }
   data["objects"] = std::move(objects).done();
   data["cells"] = std::move(cell_fields).done();
@@ -492,35 +461,30 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   data["rowOfCell"] = std::move(rows_of_cells).done();
 
   Json stations = Json::array();
-  for (int s = kFirstStationSlot; s < kProgressiveTreSlot; ++s) {
-    const StationRecord& r = st.stations[static_cast<size_t>(s)];
-    if (!slot_in_use(r) || slot_role(s, r) != "station") continue;
-    stations.push_back({{"slot", s},
-                        {"name", utf8(r.name)},
-                        {"kind", r.station_kind},
-                        {"pos", r.position_m},
-                        {"from", r.area_start_m},
-                        {"to", r.area_end_m},
-                        {"time", station_time_label(r.time_s)},
-                        {"cell", r.position_m / kCellLengthM}});
-    if (r.position_m <= cell_start_m(last_cell)) axis_m = std::max<int64_t>(axis_m, r.position_m);
+  for (const RouteStation& s : model.stations) {
+    stations.push_back({{"slot", s.slot},
+                        {"name", utf8(s.name)},
+                        {"kind", s.station_kind},
+                        {"pos", s.position_m},
+                        {"from", s.area_start_m},
+                        {"to", s.area_end_m},
+                        {"time", s.time},
+                        {"cell", s.position_m / kCellLengthM}});
   }
   data["stations"] = compact(stations);
-  data["lengthM"] = compact(axis_m);
-  data["routeM"] = compact(route_m);
+  data["lengthM"] = compact(model.axis_end_m);
+  data["routeM"] = compact(model.route_m);
 
-  data["profiles"] =
-      compact({{"gradient", runs_json(cells, axis_m / kCellLengthM, gradient)},
-               {"speed", runs_json(cells, axis_m / kCellLengthM, speed_kmh)},
-               {"adhesion", runs_json(cells, axis_m / kCellLengthM, adhesion)},
-               {"montagna", runs_json(cells, axis_m / kCellLengthM,
-                                      [](const TrackCell& t) { return int{t.montagna_type}; })}});
+  data["profiles"] = compact({{"gradient", runs_json(model.profiles.gradient)},
+                              {"speed", runs_json(model.profiles.speed)},
+                              {"adhesion", runs_json(model.profiles.adhesion)},
+                              {"montagna", runs_json(model.profiles.montagna)}});
 
   // The plan that its file would hold, when the compile would write one.
   const std::vector<std::string>& written = c.result.files_written;
   const bool plan_written =
       std::find(written.begin(), written.end(), c.files.line_plan) != written.end();
-  data["plan"] = plan_written ? plan_json(st.line_plan, axis_m) : compact(nullptr);
+  data["plan"] = plan_written ? plan_json(st.line_plan, model.axis_end_m) : compact(nullptr);
 
   // check's messages are UTF-8 already; only the item is the text's own.
   JsonList diags;
