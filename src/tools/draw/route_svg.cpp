@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 #include "authoring/route/cell_values.h"
 #include "authoring/route/palette.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,7 +13,6 @@
 #include "authoring/route/cell_values.h"
 #include "authoring/route/palette.h"
 #include "authoring/route/route_model.h"
-#include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
@@ -338,27 +336,26 @@ class CellKeyedObject {
   std::vector<std::pair<int64_t, std::string>> members_;
 };
 
-}  // namespace
+// The page's members by name, each as its JSON text: written in name order,
+// as an object dumps them.
+using Members = std::map<std::string, std::string>;
 
-std::string preview_data_json(const std::string& line_text, const std::string& train_text,
-                              const PreviewRequest& req, CompileWorkspace* workspace,
-                              std::optional<uint64_t> version) {
-  CompileWorkspace own;
-  CompileWorkspace& ws = workspace != nullptr ? *workspace : own;
-  // check_texts compiles the texts once more: it keeps its compile to
-  // itself, and its diagnostics (the compile's code among the errors, and
-  // the lint) are what the panel must agree with. It runs first, so that
-  // what it holds while it works is let go before the page's compile.
-  const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
-                           req.train_code};
-  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
-  Compiled c;
-  compile(c, ws, line_text, train_text, req);
-  const BuildState& st = ws.state;
+// The places of both texts' rows, for their diagnostics.
+struct Places {
+  Places(std::string_view line_text, std::string_view train_text)
+      : line(line_text), train(train_text) {}
+  TextPlaces line, train;
+};
 
-  // The members by name, each as its JSON text, written in name order as
-  // an object dumps them.
-  std::map<std::string, std::string> data;
+template <class P>  // Places or const Places
+auto* places_of(P& places, SourceOrigin::File f) {
+  return f == SourceOrigin::File::kLineDescription    ? &places.line
+         : f == SourceOrigin::File::kTrainDescription ? &places.train
+                                                      : nullptr;
+}
+
+// What names the page and the tables its script reads.
+void add_header(Members& data, const PreviewRequest& req) {
   data["title"] = compact(req.scenario_name + " / " + req.train_code);
   data["files"] = compact({{"L", req.line_text_path}, {"T", req.train_text_path}});
   data["cellM"] = compact(kCellLengthM);
@@ -377,22 +374,17 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                               {"montagna", {id(RowId::kMontagna)}},
                               {"stations", {id(RowId::kStation)}},
                               {"slow", {id(RowId::kSlowDown)}}});
+}
 
-  const std::vector<TrackCell>& cells = st.grid.cells();
-  const RouteModel model = route_model(cells, st.stations);
-
-  // Rows by the cell their object took, for hover.
+// The rows as written and the curves they make; each row's place goes into
+// `places`. Returns the rows by the cell their object took, for hover.
+std::map<int64_t, size_t> add_rows(Members& data, const std::vector<LoggedRow>& logged,
+                                   Places& places) {
   std::map<int64_t, size_t> row_of_cell;
-  TextPlaces line_places(line_text), train_places(train_text);
-  const auto places_of = [&](SourceOrigin::File f) -> TextPlaces* {
-    return f == SourceOrigin::File::kLineDescription    ? &line_places
-           : f == SourceOrigin::File::kTrainDescription ? &train_places
-                                                        : nullptr;
-  };
   JsonList rows;
   JsonList curves;
-  for (size_t i = 0; i < c.rows.size(); ++i) {
-    const LoggedRow& r = c.rows[i];
+  for (size_t i = 0; i < logged.size(); ++i) {
+    const LoggedRow& r = logged[i];
     // Shown as written, but no wider than a message quotes it.
     Json items = Json::array();
     for (const std::string& it : r.items) items.push_back(shown_item(it));
@@ -411,7 +403,8 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     // The place a problem on this row links to: the cell its object took,
     // else where its row says it acts.
     const int64_t place = r.cell >= 0 ? cell_start_m(r.cell) : at;
-    if (TextPlaces* p = places_of(r.at.file)) p->add(r.at.line, place, placed || r.cell >= 0);
+    if (TextPlaces* p = places_of(places, r.at.file))
+      p->add(r.at.line, place, placed || r.cell >= 0);
     if (r.cell >= 0) row_of_cell.emplace(r.cell, i);
     if (r.kind == RowId::kCurve) {
       // The key as the reader took it: a quoted key's side and class are
@@ -423,32 +416,42 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   }
   data["rows"] = std::move(rows).done();
   data["curves"] = std::move(curves).done();
-  c.rows = std::vector<LoggedRow>();  // written: its room for what follows
+  return row_of_cell;
+}
 
+// What stands in a cell as the page labels it: a text board's text, a
+// speed board's speeds, a point's speed.
+std::string object_label(const TrackCell& cell, const StationTable& stations) {
+  if (cell.kind == kTextBoard && cell.value1 >= 0 && cell.value1 < kStationSlots) {
+    return utf8(stations[static_cast<size_t>(cell.value1)].name);
+  }
+  if (cell.kind == kSpeedBoard) {
+    // The left-hand board's three speeds, as the driver reads them.
+    return std::to_string(board_speeds(cell.value1).left_kmh) + "/" +
+           std::to_string(board_speeds(cell.value2).left_kmh) + "/" +
+           std::to_string(board_speeds(cell.value3).left_kmh);
+  }
+  if (cell.kind == kPointWithSpeed) return std::to_string(cell.value1);
+  return "";
+}
+
+// The cells in use, as objects on the route and by their fields, the
+// slow-downs with their warning boards, and the row of each cell.
+void add_objects(Members& data, const BuildState& st, const RouteModel& model,
+                 const std::map<int64_t, size_t>& row_of_cell) {
+  const std::vector<TrackCell>& cells = st.grid.cells();
   JsonList objects;  // [m, cell, kind, label]
   CellKeyedObject cell_fields;
-  JsonList slow;
   JsonList warn;
-  const int64_t last_cell = static_cast<int64_t>(cells.size()) - 1;
-  for (int64_t i = 0; i <= last_cell; ++i) {
+  for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const TrackCell& cell = cells[static_cast<size_t>(i)];
     if (!cell_in_use(cell)) continue;
     const int64_t m = cell_start_m(i);
     cell_fields.add(i, cell_json(cell));
-    std::string label;
-    if (cell.kind == kTextBoard && cell.value1 >= 0 && cell.value1 < kStationSlots) {
-      label = utf8(st.stations[static_cast<size_t>(cell.value1)].name);
-    } else if (cell.kind == kSpeedBoard) {
-      // The left-hand board's three speeds, as the driver reads them.
-      label = std::to_string(board_speeds(cell.value1).left_kmh) + "/" +
-              std::to_string(board_speeds(cell.value2).left_kmh) + "/" +
-              std::to_string(board_speeds(cell.value3).left_kmh);
-    } else if (cell.kind == kPointWithSpeed) {
-      label = std::to_string(cell.value1);
-    }
-    objects.add({m, i, cell.kind, label});
+    objects.add({m, i, cell.kind, object_label(cell, st.stations)});
     if (cell.kind == kSlowDownWarning) warn.add({m, cell.value1, i});
   }
+  JsonList slow;
   for (const SlowDownSpan& s : model.slow_downs) {
     slow.add({cell_start_m(s.start_cell), cell_start_m(s.end_cell), s.speed_kmh, s.start_cell});
   }
@@ -459,7 +462,10 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   CellKeyedObject rows_of_cells;
   for (const auto& [cell, row] : row_of_cell) rows_of_cells.add(cell, row);
   data["rowOfCell"] = std::move(rows_of_cells).done();
+}
 
+// The stations and the route's length and axis.
+void add_stations(Members& data, const RouteModel& model) {
   Json stations = Json::array();
   for (const RouteStation& s : model.stations) {
     stations.push_back({{"slot", s.slot},
@@ -474,19 +480,26 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   data["stations"] = compact(stations);
   data["lengthM"] = compact(model.axis_end_m);
   data["routeM"] = compact(model.route_m);
+}
 
+void add_profiles(Members& data, const RouteModel& model) {
   data["profiles"] = compact({{"gradient", runs_json(model.profiles.gradient)},
                               {"speed", runs_json(model.profiles.speed)},
                               {"adhesion", runs_json(model.profiles.adhesion)},
                               {"montagna", runs_json(model.profiles.montagna)}});
+}
 
-  // The plan that its file would hold, when the compile would write one.
+// The plan that its file would hold, when the compile would write one.
+void add_plan(Members& data, const Compiled& c, const LinePlan& plan, const RouteModel& model) {
   const std::vector<std::string>& written = c.result.files_written;
   const bool plan_written =
       std::find(written.begin(), written.end(), c.files.line_plan) != written.end();
-  data["plan"] = plan_written ? plan_json(st.line_plan, model.axis_end_m) : compact(nullptr);
+  data["plan"] = plan_written ? plan_json(plan, model.axis_end_m) : compact(nullptr);
+}
 
-  // check's messages are UTF-8 already; only the item is the text's own.
+// check's diagnostics, each with the place on the route the view goes to.
+// check's messages are UTF-8 already; only the item is the text's own.
+void add_diagnostics(Members& data, const std::vector<Diagnostic>& problems, const Places& places) {
   JsonList diags;
   for (const Diagnostic& d : problems) {
     // Where the view goes for the entry: its own position, else its row's
@@ -494,7 +507,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     Place place;
     if (d.position_m) {
       place.m = *d.position_m;
-    } else if (const TextPlaces* p = places_of(d.at.file); p != nullptr && d.at.line > 0) {
+    } else if (const TextPlaces* p = places_of(places, d.at.file); p != nullptr && d.at.line > 0) {
       place = p->at(d.at.line);
     }
     Json notes = Json::array();
@@ -516,10 +529,12 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                {"notes", notes}});
   }
   data["diagnostics"] = std::move(diags).done();
-  data["filesWritten"] = compact(c.result.files_written.size());
-  problems = std::vector<Diagnostic>();
+}
 
-  // The live page's counter comes last, as a member the page reads by name.
+// The members as one object, the live page's counter last, as a member the
+// page reads by name. Each member is let go once it is in: the data is
+// held about once.
+std::string joined(Members& data, std::optional<uint64_t> version) {
   const std::string version_member =
       version ? ",\"version\":" + std::to_string(*version) : std::string();
   size_t size = 2 + version_member.size();
@@ -527,7 +542,6 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   std::string out;
   out.reserve(size);
   out += '{';
-  // Each member is let go once it is in: the data is held about once.
   for (auto& [key, value] : data) {
     if (out.size() > 1) out += ',';
     out += '"' + key + "\":";
@@ -537,6 +551,40 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   out += version_member;
   out += '}';
   return out;
+}
+
+}  // namespace
+
+std::string preview_data_json(const std::string& line_text, const std::string& train_text,
+                              const PreviewRequest& req, CompileWorkspace* workspace,
+                              std::optional<uint64_t> version) {
+  CompileWorkspace own;
+  CompileWorkspace& ws = workspace != nullptr ? *workspace : own;
+  // check_texts compiles the texts once more: it keeps its compile to
+  // itself, and its diagnostics (the compile's code among the errors, and
+  // the lint) are what the panel must agree with. It runs first, so that
+  // what it holds while it works is let go before the page's compile.
+  const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
+                           req.train_code};
+  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
+  Compiled c;
+  compile(c, ws, line_text, train_text, req);
+  const BuildState& st = ws.state;
+  const RouteModel model = route_model(st.grid.cells(), st.stations);
+
+  Members data;
+  add_header(data, req);
+  Places places(line_text, train_text);
+  const std::map<int64_t, size_t> row_of_cell = add_rows(data, c.rows, places);
+  c.rows = std::vector<LoggedRow>();  // written: its room for what follows
+  add_objects(data, st, model, row_of_cell);
+  add_stations(data, model);
+  add_profiles(data, model);
+  add_plan(data, c, st.line_plan, model);
+  add_diagnostics(data, problems, places);
+  data["filesWritten"] = compact(c.result.files_written.size());
+  problems = std::vector<Diagnostic>();
+  return joined(data, version);
 }
 
 std::string unreadable_data_json(const std::string& last_good, const std::string& why,
