@@ -574,5 +574,53 @@ TEST(Preview, RefusesWhatItCannotDo) {
   }
 }
 
+// A name given is held to the rule the builder and pack hold it to, with
+// compile's message; a name taken from a file name is not, and check's
+// diagnostic in the page tells what breaks the rule.
+TEST(Preview, RefusesGivenNamesTheBuilderRefuses) {
+  Carried c;
+  const std::string rule =
+      "; a scenario name or train code is 1 to 32 characters from A-Z a-z 0-9 _ -, and not a "
+      "device name of Windows (pack and the builder refuse any other)\n";
+  const struct {
+    const char* option;
+    std::string name;
+    std::string err;  // "" when the page is written
+  } cases[] = {
+      {"--scenario", "CON", "--scenario \"CON\": a device name that Windows reserves"},
+      {"--train", "../KQ", "--train \"../KQ\": character 1 (0x2E) is not one of A-Z a-z 0-9 _ -"},
+      {"--train", "KQ 3390",
+       "--train \"KQ 3390\": character 3 (0x20) is not one of A-Z a-z 0-9 _ -"},
+      {"--scenario", std::string(33, 'A'),
+       "--scenario \"" + std::string(33, 'A') + "\": 33 characters, at most 32 allowed"},
+      {"--scenario", std::string(32, 'A'), ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string page = c.dir / "named.html";
+    std::filesystem::remove(page);
+    const auto r = run({"preview", c.line, c.train, "-o", page, k.option, k.name});
+    if (k.err.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_EQ(r.err, "scenario_tool: " + k.err + rule);
+    EXPECT_FALSE(std::filesystem::exists(page));
+  }
+
+  // Taken from the line text's file name.
+  const std::string spaced = c.dir / "src/LOR VENA_linea.txt";
+  std::filesystem::copy_file(c.line, spaced);
+  const auto r = run({"preview", spaced, c.train, "-o", c.dir / "derived.html"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = page_data(read_file(c.dir / "derived.html"));
+  EXPECT_EQ(d["title"], "LOR VENA / LORVENA_KQ3390-");
+  const Json& diags = d["diagnostics"];
+  EXPECT_TRUE(std::any_of(diags.begin(), diags.end(), [](const Json& p) {
+    return p["rule"] == "invalid-name";
+  })) << diags.dump();
+}
+
 }  // namespace
 }  // namespace scenario::tools
