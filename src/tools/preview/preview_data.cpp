@@ -81,8 +81,9 @@ Json cell_json(const TrackCell& c) {
 
 Json runs_json(const std::vector<Run>& runs) {
   Json out = Json::array();
-  for (const Run& r : runs)
+  for (const Run& r : runs) {
     out.push_back({cell_start_m(r.first), cell_start_m(r.last + 1), r.value});
+  }
   return out;
 }
 
