@@ -571,13 +571,13 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   Compiled c;
   compile(c, ws, line_text, train_text, req);
   const BuildState& st = ws.state;
-  const RouteModel model = route_model(st.grid.cells(), st.stations);
 
   Members data;
   add_header(data, req);
   Places places(line_text, train_text);
   const std::map<int64_t, size_t> row_of_cell = add_rows(data, c.rows, places);
   c.rows = std::vector<LoggedRow>();  // written: its room for what follows
+  const RouteModel model = route_model(st.grid.cells(), st.stations);
   add_objects(data, st, model, row_of_cell);
   add_stations(data, model);
   add_profiles(data, model);
