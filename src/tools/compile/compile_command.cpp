@@ -6,18 +6,16 @@
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <tuple>
 
 #include "authoring/check/builders_record.h"
 #include "authoring/check/check.h"
 #include "authoring/text/shown_text.h"
-#include "authoring/text/text_encoding.h"
 #include "output/file_naming.h"
 #include "platform/host_path.h"
-#include "sources/scenario_validity.h"
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
+#include "tools/scenario_names.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -28,31 +26,11 @@ using authoring::compile_in_memory;
 using authoring::CompileReport;
 using authoring::CompileRequest;
 using authoring::description_name;
-using authoring::escape_controls;
 using authoring::explained_report;
 using authoring::shown_item;
-using authoring::shown_message;
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The names start every file name and seal the files: held to the rule
-// pack and the builder apply, so that what compile writes can be packed
-// too, and no name puts a file outside the output directory.
-bool usable_name(const char* option, const std::string& name, std::ostream& err) {
-  const std::optional<std::string> problem = name_problem(name);
-  if (!problem) return true;
-  err << "scenario_tool: ";
-  if (name.empty()) {
-    err << option << " is empty";
-  } else {
-    err << option << " " << escape_controls(shown_message("\"" + name + "\"")) << ": " << *problem;
-  }
-  err << "; a scenario name or train code is 1 to " << kMaxNameLength
-      << " characters from A-Z a-z 0-9 _ -, and not a device name of Windows (pack and the "
-         "builder refuse any other)\n";
-  return false;
-}
 
 bool same_file(const std::string& a, const std::string& b) { return same_host_file(a, b); }
 

@@ -5,18 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 #include "authoring/route/cell_values.h"
 #include "authoring/route/palette.h"
-#include "authoring/text/clock_text.h"
+#include "authoring/route/route_model.h"
 #include "authoring/text/text_encoding.h"
 
 namespace scenario::tools {
 
-using authoring::adhesion;
-using authoring::cell_in_use;
-using authoring::gradient;
 using authoring::kGridLine;
 using authoring::kInk;
 using authoring::kLabelLeader;
@@ -26,13 +22,14 @@ using authoring::kPlanRamp;
 using authoring::kRowRule;
 using authoring::kSmallText;
 using authoring::kZeroLine;
-using authoring::Run;
+using authoring::plan_points;
 using authoring::route_colour;
-using authoring::runs_of;
-using authoring::slot_in_use;
-using authoring::slot_role;
-using authoring::speed_kmh;
-using authoring::station_time_label;
+using authoring::route_model;
+using authoring::RouteModel;
+using authoring::RouteProfiles;
+using authoring::RouteStation;
+using authoring::Run;
+using authoring::SlowDownSpan;
 using authoring::xml_text;
 namespace {
 
@@ -142,24 +139,9 @@ class Svg {
   std::string body_;
 };
 
-struct Station {
-  int64_t position_m;
-  int64_t area_start_m;
-  int64_t area_end_m;
-  std::string label;  // name and time, code page 1252
-};
-
-std::vector<Station> stations_of(const StationTable& table) {
-  std::vector<Station> out;
-  for (int s = 1; s < kProgressiveTreSlot; ++s) {
-    const StationRecord& r = table[static_cast<size_t>(s)];
-    if (!slot_in_use(r) || slot_role(s, r) != "station") continue;
-    std::string label = r.name;
-    const std::string clock = station_time_label(r.time_s);
-    if (!clock.empty()) label += " " + clock;
-    out.push_back({r.position_m, r.area_start_m, r.area_end_m, label});
-  }
-  return out;
+// A station's name and time as both rows of labels show them.
+std::string station_label(const RouteStation& s) {
+  return s.time.empty() ? s.name : s.name + " " + s.time;
 }
 
 // The plan's points, metre by metre, for looking up where a position lies.
@@ -174,33 +156,22 @@ struct PlanPoints {
   }
 };
 
-PlanPoints plan_points(const PlanFile& plan, int64_t last_m) {
+PlanPoints points_of(const PlanFile& plan, int64_t last_m) {
   PlanPoints p;
-  const size_t rows = std::min(plan.x.size(), static_cast<size_t>(last_m) + 1);
-  for (size_t m = 0; m < rows; ++m) {
-    if (plan.x[m].tag == PlanValue::Tag::kEmpty) continue;
-    const double x = plan.x[m].as_real(), y = plan.y[m].as_real();
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    p.metre.push_back(static_cast<int64_t>(m));
+  plan_points(plan, last_m, [&](int64_t m, double x, double y) {
+    p.metre.push_back(m);
     p.x.push_back(x);
     p.y.push_back(y);
-  }
+  });
   return p;
 }
 
 class Drawing {
  public:
-  explicit Drawing(const RouteFiles& route) : route_(route) {
-    const int64_t last_cell_m = cell_start_m(static_cast<int64_t>(route.cells.size()) - 1);
-    int64_t length = route.stations[kTrainValuesSlot].area_end_m;
-    if (length <= 0 || length > last_cell_m)
-      length = std::max<int64_t>(last_cell_m - CellGrid::kMarginM, 0);
-    stations_ = stations_of(route.stations);
-    for (const Station& s : stations_) {
-      if (s.position_m <= last_cell_m) length = std::max(length, s.position_m);
-    }
-    axis_end_m_ = std::max<int64_t>(length, 1000);
-  }
+  explicit Drawing(const RouteFiles& route)
+      : route_(route),
+        model_(route_model(route.cells, route.stations)),
+        axis_end_m_(model_.axis_end_m) {}
 
   std::string svg() {
     svg_.text(kLeft, 28, route_.title, "start", " font-size=\"16\" font-weight=\"bold\"");
@@ -212,9 +183,10 @@ class Drawing {
       y += 34;
     }
     const double profiles_top = y;
-    y = step_profile(y, 110, "gradient", gradient, route_colour("gradient"), true) + 14;
+    const RouteProfiles& p = model_.profiles;
+    y = step_profile(y, 110, "gradient", p.gradient, route_colour("gradient"), true) + 14;
     y = speed_profile(y, 140) + 14;
-    y = step_profile(y, 70, "adhesion", adhesion, route_colour("adhesion"), false) + 14;
+    y = step_profile(y, 70, "adhesion", p.adhesion, route_colour("adhesion"), false) + 14;
     y = marks(y);
     y = axis(profiles_top, y);
     return svg_.document(y + 16);
@@ -251,7 +223,7 @@ class Drawing {
 
   double plan_view(double top) {
     // The margin beyond the route is no part of the line.
-    const PlanPoints pts = plan_points(*route_.plan, axis_end_m_);
+    const PlanPoints pts = points_of(*route_.plan, axis_end_m_);
     constexpr double kHeight = 560;
     svg_.rect(kLeft, top, kPlotWidth, kHeight, kPanelFill, kPanelEdge);
     svg_.text(kTitleX, top + 14, "plan", "start", " font-weight=\"bold\"");
@@ -279,7 +251,7 @@ class Drawing {
     return fmt::format(
         "{} of {} station names not labelled {} for want of room; `scenario_tool preview` "
         "shows them all",
-        unlabelled, stations_.size(), where);
+        unlabelled, model_.stations.size(), where);
   }
 
   // The line in colours running from the start to the end of the route: a
@@ -323,11 +295,12 @@ class Drawing {
     Labels labels;
     size_t unlabelled = 0;
     // Stations first: their names matter more than the kilometre labels.
-    for (const Station& s : stations_) {
+    for (const RouteStation& s : model_.stations) {
       const size_t i = pts.index_at(s.position_m);
       const double x = f.x(pts.x[i]), y = f.y(pts.y[i]);
       svg_.circle(x, y, 4.5, route_colour("station"));
-      const double w = text_width(s.label);
+      const std::string label = station_label(s);
+      const double w = text_width(label);
       // Beside the dot, then above and below it, then at its corners.
       const Box candidates[] = {
           {x + 8, y - 5, x + 8 + w, y + 7},      {x - 8 - w, y - 5, x - 8, y + 7},
@@ -338,7 +311,7 @@ class Drawing {
       for (const Box& b : candidates) {
         if (b.x0 < kLeft || b.x1 > kLeft + kPlotWidth) continue;
         if (labels.place(b)) {
-          svg_.text(b.x0, b.y1 - 2, s.label, "start", fill(route_colour("station")));
+          svg_.text(b.x0, b.y1 - 2, label, "start", fill(route_colour("station")));
           placed = true;
           break;
         }
@@ -394,18 +367,8 @@ class Drawing {
     return pts;
   }
 
-  std::vector<Run> runs_within(const std::function<int(const TrackCell&)>& value) const {
-    std::vector<Run> runs = runs_of(route_.cells, value);
-    const int64_t last = axis_end_m_ / kCellLengthM;
-    while (!runs.empty() && runs.back().first > last) runs.pop_back();
-    if (!runs.empty()) runs.back().last = std::min(runs.back().last, last);
-    return runs;
-  }
-
   double step_profile(double top, double height, const std::string& title,
-                      const std::function<int(const TrackCell&)>& value, std::string_view colour,
-                      bool zero_line) {
-    const std::vector<Run> runs = runs_within(value);
+                      const std::vector<Run>& runs, std::string_view colour, bool zero_line) {
     int lo = 0, hi = 0;
     for (const Run& r : runs) {
       lo = std::min(lo, r.value);
@@ -418,41 +381,25 @@ class Drawing {
   }
 
   double speed_profile(double top, double height) {
-    const std::vector<Run> runs = runs_within(speed_kmh);
+    const std::vector<Run>& runs = model_.profiles.speed;
     int hi = 0;
     for (const Run& r : runs) hi = std::max(hi, r.value);
-    struct SlowDown {
-      int64_t start, end;
-      int speed;
-    };
-    std::vector<SlowDown> slow;
-    const auto& cells = route_.cells;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (cells[i].kind != kSlowDownStart) continue;
-      size_t e = i;
-      for (size_t j = i + 1; j < cells.size(); ++j) {
-        if (cells[j].kind == kSlowDownEnd) {
-          e = j;
-          break;
-        }
-      }
-      slow.push_back({static_cast<int64_t>(i), static_cast<int64_t>(e), cells[i].value1});
-      hi = std::max(hi, int{cells[i].value1});
-    }
+    for (const SlowDownSpan& s : model_.slow_downs) hi = std::max(hi, s.speed_kmh);
     const Scale sc = panel(top, height, "speed", 0, hi + 10, "km/h");
     svg_.polyline(steps(runs, sc), route_colour("speed"), 1.5);
     Labels labels;
-    for (const SlowDown& s : slow) {
-      const double x0 = mx(static_cast<double>(cell_start_m(s.start)));
+    for (const SlowDownSpan& s : model_.slow_downs) {
+      const double x0 = mx(static_cast<double>(cell_start_m(s.start_cell)));
       // A short slow-down still gets a visible bar.
-      const double x1 = std::max(mx(static_cast<double>(cell_start_m(s.end))), x0 + 4);
-      const double y = sc.y(s.speed);
+      const double x1 = std::max(mx(static_cast<double>(cell_start_m(s.end_cell))), x0 + 4);
+      const double y = sc.y(s.speed_kmh);
       svg_.line(x0, y, x1, y, route_colour("slow"), 4);
-      const std::string t = std::to_string(s.speed);
+      const std::string t = std::to_string(s.speed_kmh);
       const Box b{x0 - 2, y - 18, x0 + text_width(t), y - 6};
       if (labels.place(b))
         svg_.text(x0, y - 8, t, "start", fill(route_colour("slow"), " font-size=\"9\""));
     }
+    const auto& cells = route_.cells;
     for (size_t i = 0; i < cells.size(); ++i) {
       if (cells[i].kind != kSlowDownWarning) continue;
       const double x = mx(static_cast<double>(cell_start_m(static_cast<int64_t>(i)))),
@@ -540,7 +487,7 @@ class Drawing {
   // finds no room is counted in a note, never dropped silently.
   double station_row(double y, double row) {
     svg_.text(kTitleX, y + row / 2 + 4, "stations");
-    for (const Station& s : stations_) {
+    for (const RouteStation& s : model_.stations) {
       const double x0 = mx(static_cast<double>(s.area_start_m));
       const double x1 = mx(static_cast<double>(s.area_end_m));
       if (x1 > x0) svg_.rect(x0, y + 4, x1 - x0, row - 8, route_colour("area"), "none");
@@ -552,9 +499,10 @@ class Drawing {
     int lanes_used = 0;
     size_t unlabelled = 0;
     Labels labels;
-    for (const Station& s : stations_) {
+    for (const RouteStation& s : model_.stations) {
       const double x = mx(static_cast<double>(s.position_m));
-      const double w = text_width(s.label);
+      const std::string label = station_label(s);
+      const double w = text_width(label);
       // Near the right edge a label runs leftwards from its tick.
       const bool leftwards = x + w > kLeft + kPlotWidth;
       bool placed = false;
@@ -564,7 +512,7 @@ class Drawing {
                                 : Box{x - 2, ly, x + w + 4, ly + kLabelHeight};
         if (!labels.place(b)) continue;
         svg_.line(x, y - 2, x, ly + 2, kLabelLeader, 1);
-        svg_.text(leftwards ? x - 1 : x + 1, ly + 10, s.label, leftwards ? "end" : "start",
+        svg_.text(leftwards ? x - 1 : x + 1, ly + 10, label, leftwards ? "end" : "start",
                   fill(route_colour("station")));
         lanes_used = std::max(lanes_used, lane + 1);
         placed = true;
@@ -595,8 +543,8 @@ class Drawing {
   }
 
   const RouteFiles& route_;
-  std::vector<Station> stations_;
-  int64_t axis_end_m_ = 1000;
+  const RouteModel model_;
+  const int64_t axis_end_m_;
   Svg svg_;
 };
 

@@ -6,9 +6,10 @@
 
 #include "platform/file_system.h"
 #include "tools/exit_status.h"
-#include "tools/preview/preview_page.h"
 #include "tools/preview/preview_data.h"
+#include "tools/preview/preview_page.h"
 #include "tools/preview/preview_server.h"
+#include "tools/scenario_names.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -31,6 +32,13 @@ std::string name_from(const std::string& path, const char* fallback) {
 }  // namespace
 
 int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& err) {
+  // A name given is held to the builder's rule, as compile holds it. One
+  // left out is taken from the text's file name, whatever that is: check's
+  // diagnostics in the page then say what the builder would make of it.
+  if ((!given.scenario_name.empty() && !usable_name("--scenario", given.scenario_name, err)) ||
+      (!given.train_code.empty() && !usable_name("--train", given.train_code, err))) {
+    return kExitUsage;
+  }
   PreviewRequest req = given;
   // The builder's own names, <scenario>_linea.txt and <scenario>_<train>-.txt,
   // give the scenario and the train back; any other name is taken whole.
@@ -47,12 +55,6 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
     std::string& t = req.train_code;
     if (t.size() > head.size() + 1 && t.starts_with(head) && t.back() == '-') {
       t = t.substr(head.size(), t.size() - head.size() - 1);
-    }
-  }
-  for (const std::string* name : {&req.scenario_name, &req.train_code}) {
-    if (name->find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
-      err << "scenario_tool: --scenario and --train must be plain names, without '/' or '\\'\n";
-      return kExitUsage;
     }
   }
   if (req.serve) return serve_preview(req, out, err);

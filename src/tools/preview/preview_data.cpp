@@ -1,9 +1,7 @@
 #include "tools/preview/preview_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,36 +11,37 @@
 #include "authoring/check/check.h"
 #include "authoring/check/compile_run.h"
 #include "authoring/route/cell_values.h"
-#include "authoring/text/clock_text.h"
+#include "authoring/route/palette.h"
+#include "authoring/route/route_model.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
+#include "compiler/item_scan.h"
+#include "compiler/row_kinds.h"
 #include "model/cell_geometry.h"
 #include "model/line_plan.h"
 #include "model/track_cell.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/memory_file_system.h"
-#include "authoring/route/palette.h"
+#include "sources/text_lines.h"
 
 namespace scenario::tools {
 
-using authoring::adhesion;
 using authoring::board_speeds;
 using authoring::cell_in_use;
 using authoring::check_texts;
 using authoring::CheckRequest;
 using authoring::cp1252_to_utf8;
-using authoring::gradient;
 using authoring::kRouteColours;
+using authoring::plan_points;
+using authoring::route_model;
 using authoring::RouteColour;
+using authoring::RouteModel;
+using authoring::RouteStation;
 using authoring::Run;
-using authoring::runs_of;
 using authoring::shown_item;
-using authoring::slot_in_use;
-using authoring::slot_role;
-using authoring::speed_kmh;
-using authoring::station_time_label;
+using authoring::SlowDownSpan;
 using authoring::TextsInPlace;
 namespace {
 
@@ -80,32 +79,12 @@ Json cell_json(const TrackCell& c) {
   return out;
 }
 
-Json runs_json(const std::vector<TrackCell>& cells, int64_t last_cell,
-               const std::function<int(const TrackCell&)>& value) {
+Json runs_json(const std::vector<Run>& runs) {
   Json out = Json::array();
-  for (const Run& r : runs_of(cells, value)) {
-    if (r.first > last_cell) break;
-    const int64_t last = std::min(r.last, last_cell);
-    out.push_back({cell_start_m(r.first), cell_start_m(last + 1), r.value});
+  for (const Run& r : runs) {
+    out.push_back({cell_start_m(r.first), cell_start_m(r.last + 1), r.value});
   }
   return out;
-}
-
-// The points of the plan up to metre `last_m` that its file holds and the
-// page can draw, in route order: visit(metre, x, y). Made from the
-// compile's own plan, as the file's writer makes them: the file of a 1000 km
-// route is 20 MB, of which the page keeps a few hundred thousand numbers.
-template <class Visit>
-void plan_points(const LinePlan& plan, int64_t last_m, Visit&& visit) {
-  if (!plan.seeded()) return;  // the file then holds empty rows alone
-  const int64_t end = std::min(static_cast<int64_t>(plan.rows()), std::max<int64_t>(last_m, 0) + 1);
-  for (int m = 0; m < 2 && m < end; ++m) {
-    visit(int64_t{m}, static_cast<double>(LinePlan::kSeedX[m]),
-          static_cast<double>(LinePlan::kSeedY[m]));
-  }
-  plan.make_points([&](int32_t m, double x, double y) {
-    if (m < end && std::isfinite(x) && std::isfinite(y)) visit(int64_t{m}, x, y);
-  });
 }
 
 // The plan as several polylines, each a point every `stride` metres: the
@@ -202,36 +181,19 @@ Json colours_json() {
   return out;
 }
 
-// A curve's side and class are in its key item: "s" for left, the smallest
-// digit 1 to 6 for the class.
-std::pair<char, int> curve_side_class(const std::string& key) {
-  int cls = 0;
-  for (const char c : key) {
-    if (c >= '1' && c <= '6' && (cls == 0 || c - '0' < cls)) cls = c - '0';
-  }
-  const bool left =
-      std::any_of(key.begin(), key.end(), [](char c) { return lower_ascii(c) == 's'; });
-  return {left ? 'L' : 'R', cls};
-}
-
-// A row's first value when it is a position written as a whole number; a
-// row stopped on a bad position has none.
+// A row's first value when it is a position the reader takes (a sign and
+// digits, or nothing, which reads 0); a row stopped on a bad position has
+// none.
 std::optional<int64_t> position_item(const std::vector<std::string>& items) {
   if (items.empty()) return std::nullopt;
-  int64_t v = 0;
-  const std::string& t = items[0];
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || end != t.data() + t.size() || v < 0) return std::nullopt;
-  return v;
+  const WholeNumber n = whole_number(items[0]);
+  if (n.form != NumberForm::kWhole || n.value < 0) return std::nullopt;
+  return n.value;
 }
 
+// A logged row's value as the reader took it: its items all read.
 int64_t item_number(const std::vector<std::string>& items, size_t i) {
-  if (i >= items.size()) return 0;
-  try {
-    return std::stoll(items[i]);
-  } catch (const std::exception&) {
-    return 0;
-  }
+  return i < items.size() ? whole_number(items[i]).value : 0;
 }
 
 // The page's model: one compile in check mode, so that the readers go on
@@ -263,20 +225,22 @@ struct Place {
 };
 
 // The section of each line of a text (lines from 1): the number of
-// section headers up to it, -1 on a header itself.
+// section headers up to it, -1 on a header itself. The empty line after a
+// final line end counts too, in the last section: a diagnostic there, past
+// the last row, still finds its section.
 std::vector<int> sections_of(std::string_view text) {
-  std::vector<int> out{0};
+  const std::vector<std::string_view> lines = split_lines(text);
+  std::vector<int> out;
+  out.reserve(lines.size() + 2);
+  out.push_back(0);
   int section = 0;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t end = std::min(text.find('\n', from), text.size());
-    const std::string_view line = text.substr(from, end - from);
+  for (const std::string_view line : lines) {
     const size_t first = line.find_first_not_of(" \t");
     const bool header = first != std::string_view::npos && line[first] == '[';
     if (header) ++section;
     out.push_back(header ? -1 : section);
-    from = end + 1;
   }
+  if (text.empty() || text.back() == '\n') out.push_back(section);
   return out;
 }
 
@@ -373,27 +337,26 @@ class CellKeyedObject {
   std::vector<std::pair<int64_t, std::string>> members_;
 };
 
-}  // namespace
+// The page's members by name, each as its JSON text: written in name order,
+// as an object dumps them.
+using Members = std::map<std::string, std::string>;
 
-std::string preview_data_json(const std::string& line_text, const std::string& train_text,
-                              const PreviewRequest& req, CompileWorkspace* workspace,
-                              std::optional<uint64_t> version) {
-  CompileWorkspace own;
-  CompileWorkspace& ws = workspace != nullptr ? *workspace : own;
-  // check_texts compiles the texts once more: it keeps its compile to
-  // itself, and its diagnostics (the compile's code among the errors, and
-  // the lint) are what the panel must agree with. It runs first, so that
-  // what it holds while it works is let go before the page's compile.
-  const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
-                           req.train_code};
-  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
-  Compiled c;
-  compile(c, ws, line_text, train_text, req);
-  const BuildState& st = ws.state;
+// The places of both texts' rows, for their diagnostics.
+struct Places {
+  Places(std::string_view line_text, std::string_view train_text)
+      : line(line_text), train(train_text) {}
+  TextPlaces line, train;
+};
 
-  // The members by name, each as its JSON text, written in name order as
-  // an object dumps them.
-  std::map<std::string, std::string> data;
+template <class P>  // Places or const Places
+auto* places_of(P& places, SourceOrigin::File f) {
+  return f == SourceOrigin::File::kLineDescription    ? &places.line
+         : f == SourceOrigin::File::kTrainDescription ? &places.train
+                                                      : nullptr;
+}
+
+// What names the page and the tables its script reads.
+void add_header(Members& data, const PreviewRequest& req) {
   data["title"] = compact(req.scenario_name + " / " + req.train_code);
   data["files"] = compact({{"L", req.line_text_path}, {"T", req.train_text_path}});
   data["cellM"] = compact(kCellLengthM);
@@ -412,24 +375,17 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                               {"montagna", {id(RowId::kMontagna)}},
                               {"stations", {id(RowId::kStation)}},
                               {"slow", {id(RowId::kSlowDown)}}});
+}
 
-  const std::vector<TrackCell>& cells = st.grid.cells();
-  const int64_t route_m =
-      st.grid.exists() ? std::max<int64_t>(st.grid.grid_length_m() - CellGrid::kMarginM, 0) : 0;
-  int64_t axis_m = std::max<int64_t>(route_m, 1000);
-
-  // Rows by the cell their object took, for hover.
+// The rows as written and the curves they make; each row's place goes into
+// `places`. Returns the rows by the cell their object took, for hover.
+std::map<int64_t, size_t> add_rows(Members& data, const std::vector<LoggedRow>& logged,
+                                   Places& places) {
   std::map<int64_t, size_t> row_of_cell;
-  TextPlaces line_places(line_text), train_places(train_text);
-  const auto places_of = [&](SourceOrigin::File f) -> TextPlaces* {
-    return f == SourceOrigin::File::kLineDescription    ? &line_places
-           : f == SourceOrigin::File::kTrainDescription ? &train_places
-                                                        : nullptr;
-  };
   JsonList rows;
   JsonList curves;
-  for (size_t i = 0; i < c.rows.size(); ++i) {
-    const LoggedRow& r = c.rows[i];
+  for (size_t i = 0; i < logged.size(); ++i) {
+    const LoggedRow& r = logged[i];
     // Shown as written, but no wider than a message quotes it.
     Json items = Json::array();
     for (const std::string& it : r.items) items.push_back(shown_item(it));
@@ -448,51 +404,57 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     // The place a problem on this row links to: the cell its object took,
     // else where its row says it acts.
     const int64_t place = r.cell >= 0 ? cell_start_m(r.cell) : at;
-    if (TextPlaces* p = places_of(r.at.file)) p->add(r.at.line, place, placed || r.cell >= 0);
+    if (TextPlaces* p = places_of(places, r.at.file))
+      p->add(r.at.line, place, placed || r.cell >= 0);
     if (r.cell >= 0) row_of_cell.emplace(r.cell, i);
     if (r.kind == RowId::kCurve) {
-      const auto [side, cls] = curve_side_class(r.at.item);
+      // The key as the reader took it: a quoted key's side and class are
+      // inside its quotes, whatever follows them.
+      const CurveKey key = curve_key(r.key);
       const int64_t start = item_number(r.items, 0), length = item_number(r.items, 1);
-      curves.add({start, start + length, std::string(1, side), cls, i});
+      curves.add({start, start + length, key.left_hand ? "L" : "R", key.curve_class, i});
     }
   }
   data["rows"] = std::move(rows).done();
   data["curves"] = std::move(curves).done();
-  c.rows = std::vector<LoggedRow>();  // written: its room for what follows
+  return row_of_cell;
+}
 
+// What stands in a cell as the page labels it: a text board's text, a
+// speed board's speeds, a point's speed.
+std::string object_label(const TrackCell& cell, const StationTable& stations) {
+  if (cell.kind == kTextBoard && cell.value1 >= 0 && cell.value1 < kStationSlots) {
+    return utf8(stations[static_cast<size_t>(cell.value1)].name);
+  }
+  if (cell.kind == kSpeedBoard) {
+    // The left-hand board's three speeds, as the driver reads them.
+    return std::to_string(board_speeds(cell.value1).left_kmh) + "/" +
+           std::to_string(board_speeds(cell.value2).left_kmh) + "/" +
+           std::to_string(board_speeds(cell.value3).left_kmh);
+  }
+  if (cell.kind == kPointWithSpeed) return std::to_string(cell.value1);
+  return "";
+}
+
+// The cells in use, as objects on the route and by their fields, the
+// slow-downs with their warning boards, and the row of each cell.
+void add_objects(Members& data, const BuildState& st, const RouteModel& model,
+                 const std::map<int64_t, size_t>& row_of_cell) {
+  const std::vector<TrackCell>& cells = st.grid.cells();
   JsonList objects;  // [m, cell, kind, label]
   CellKeyedObject cell_fields;
-  JsonList slow;
   JsonList warn;
-  const int64_t last_cell = static_cast<int64_t>(cells.size()) - 1;
-  for (int64_t i = 0; i <= last_cell; ++i) {
+  for (int64_t i = 0; i < static_cast<int64_t>(cells.size()); ++i) {
     const TrackCell& cell = cells[static_cast<size_t>(i)];
     if (!cell_in_use(cell)) continue;
     const int64_t m = cell_start_m(i);
     cell_fields.add(i, cell_json(cell));
-    std::string label;
-    if (cell.kind == kTextBoard && cell.value1 >= 0 && cell.value1 < kStationSlots) {
-      label = utf8(st.stations[static_cast<size_t>(cell.value1)].name);
-    } else if (cell.kind == kSpeedBoard) {
-      // The left-hand board's three speeds, as the driver reads them.
-      label = std::to_string(board_speeds(cell.value1).left_kmh) + "/" +
-              std::to_string(board_speeds(cell.value2).left_kmh) + "/" +
-              std::to_string(board_speeds(cell.value3).left_kmh);
-    } else if (cell.kind == kPointWithSpeed) {
-      label = std::to_string(cell.value1);
-    }
-    objects.add({m, i, cell.kind, label});
-    if (cell.kind == kSlowDownStart) {
-      int64_t end = i;
-      for (int64_t j = i + 1; j <= last_cell; ++j) {
-        if (cells[static_cast<size_t>(j)].kind == kSlowDownEnd) {
-          end = j;
-          break;
-        }
-      }
-      slow.add({m, cell_start_m(end), cell.value1, i});
-    }
+    objects.add({m, i, cell.kind, object_label(cell, st.stations)});
     if (cell.kind == kSlowDownWarning) warn.add({m, cell.value1, i});
+  }
+  JsonList slow;
+  for (const SlowDownSpan& s : model.slow_downs) {
+    slow.add({cell_start_m(s.start_cell), cell_start_m(s.end_cell), s.speed_kmh, s.start_cell});
   }
   data["objects"] = std::move(objects).done();
   data["cells"] = std::move(cell_fields).done();
@@ -501,39 +463,44 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   CellKeyedObject rows_of_cells;
   for (const auto& [cell, row] : row_of_cell) rows_of_cells.add(cell, row);
   data["rowOfCell"] = std::move(rows_of_cells).done();
+}
 
+// The stations and the route's length and axis.
+void add_stations(Members& data, const RouteModel& model) {
   Json stations = Json::array();
-  for (int s = kFirstStationSlot; s < kProgressiveTreSlot; ++s) {
-    const StationRecord& r = st.stations[static_cast<size_t>(s)];
-    if (!slot_in_use(r) || slot_role(s, r) != "station") continue;
-    stations.push_back({{"slot", s},
-                        {"name", utf8(r.name)},
-                        {"kind", r.station_kind},
-                        {"pos", r.position_m},
-                        {"from", r.area_start_m},
-                        {"to", r.area_end_m},
-                        {"time", station_time_label(r.time_s)},
-                        {"cell", r.position_m / kCellLengthM}});
-    if (r.position_m <= cell_start_m(last_cell)) axis_m = std::max<int64_t>(axis_m, r.position_m);
+  for (const RouteStation& s : model.stations) {
+    stations.push_back({{"slot", s.slot},
+                        {"name", utf8(s.name)},
+                        {"kind", s.station_kind},
+                        {"pos", s.position_m},
+                        {"from", s.area_start_m},
+                        {"to", s.area_end_m},
+                        {"time", s.time},
+                        {"cell", s.position_m / kCellLengthM}});
   }
   data["stations"] = compact(stations);
-  data["lengthM"] = compact(axis_m);
-  data["routeM"] = compact(route_m);
+  data["lengthM"] = compact(model.axis_end_m);
+  data["routeM"] = compact(model.route_m);
+}
 
-  data["profiles"] =
-      compact({{"gradient", runs_json(cells, axis_m / kCellLengthM, gradient)},
-               {"speed", runs_json(cells, axis_m / kCellLengthM, speed_kmh)},
-               {"adhesion", runs_json(cells, axis_m / kCellLengthM, adhesion)},
-               {"montagna", runs_json(cells, axis_m / kCellLengthM,
-                                      [](const TrackCell& t) { return int{t.montagna_type}; })}});
+void add_profiles(Members& data, const RouteModel& model) {
+  data["profiles"] = compact({{"gradient", runs_json(model.profiles.gradient)},
+                              {"speed", runs_json(model.profiles.speed)},
+                              {"adhesion", runs_json(model.profiles.adhesion)},
+                              {"montagna", runs_json(model.profiles.montagna)}});
+}
 
-  // The plan that its file would hold, when the compile would write one.
+// The plan that its file would hold, when the compile would write one.
+void add_plan(Members& data, const Compiled& c, const LinePlan& plan, const RouteModel& model) {
   const std::vector<std::string>& written = c.result.files_written;
   const bool plan_written =
       std::find(written.begin(), written.end(), c.files.line_plan) != written.end();
-  data["plan"] = plan_written ? plan_json(st.line_plan, axis_m) : compact(nullptr);
+  data["plan"] = plan_written ? plan_json(plan, model.axis_end_m) : compact(nullptr);
+}
 
-  // check's messages are UTF-8 already; only the item is the text's own.
+// check's diagnostics, each with the place on the route the view goes to.
+// check's messages are UTF-8 already; only the item is the text's own.
+void add_diagnostics(Members& data, const std::vector<Diagnostic>& problems, const Places& places) {
   JsonList diags;
   for (const Diagnostic& d : problems) {
     // Where the view goes for the entry: its own position, else its row's
@@ -541,7 +508,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
     Place place;
     if (d.position_m) {
       place.m = *d.position_m;
-    } else if (const TextPlaces* p = places_of(d.at.file); p != nullptr && d.at.line > 0) {
+    } else if (const TextPlaces* p = places_of(places, d.at.file); p != nullptr && d.at.line > 0) {
       place = p->at(d.at.line);
     }
     Json notes = Json::array();
@@ -563,10 +530,12 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
                {"notes", notes}});
   }
   data["diagnostics"] = std::move(diags).done();
-  data["filesWritten"] = compact(c.result.files_written.size());
-  problems = std::vector<Diagnostic>();
+}
 
-  // The live page's counter comes last, as a member the page reads by name.
+// The members as one object, the live page's counter last, as a member the
+// page reads by name. Each member is let go once it is in: the data is
+// held about once.
+std::string joined(Members& data, std::optional<uint64_t> version) {
   const std::string version_member =
       version ? ",\"version\":" + std::to_string(*version) : std::string();
   size_t size = 2 + version_member.size();
@@ -574,7 +543,6 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   std::string out;
   out.reserve(size);
   out += '{';
-  // Each member is let go once it is in: the data is held about once.
   for (auto& [key, value] : data) {
     if (out.size() > 1) out += ',';
     out += '"' + key + "\":";
@@ -584,6 +552,40 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   out += version_member;
   out += '}';
   return out;
+}
+
+}  // namespace
+
+std::string preview_data_json(const std::string& line_text, const std::string& train_text,
+                              const PreviewRequest& req, CompileWorkspace* workspace,
+                              std::optional<uint64_t> version) {
+  CompileWorkspace own;
+  CompileWorkspace& ws = workspace != nullptr ? *workspace : own;
+  // check_texts compiles the texts once more: it keeps its compile to
+  // itself, and its diagnostics (the compile's code among the errors, and
+  // the lint) are what the panel must agree with. It runs first, so that
+  // what it holds while it works is let go before the page's compile.
+  const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
+                           req.train_code};
+  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
+  Compiled c;
+  compile(c, ws, line_text, train_text, req);
+  const BuildState& st = ws.state;
+
+  Members data;
+  add_header(data, req);
+  Places places(line_text, train_text);
+  const std::map<int64_t, size_t> row_of_cell = add_rows(data, c.rows, places);
+  c.rows = std::vector<LoggedRow>();  // written: its room for what follows
+  const RouteModel model = route_model(st.grid.cells(), st.stations);
+  add_objects(data, st, model, row_of_cell);
+  add_stations(data, model);
+  add_profiles(data, model);
+  add_plan(data, c, st.line_plan, model);
+  add_diagnostics(data, problems, places);
+  data["filesWritten"] = compact(c.result.files_written.size());
+  problems = std::vector<Diagnostic>();
+  return joined(data, version);
 }
 
 std::string unreadable_data_json(const std::string& last_good, const std::string& why,

@@ -1,13 +1,14 @@
 // The page around its data: preview.html, with the style, the script and
 // the data in place of its markers.
 
+#include "tools/preview/preview_page.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "tools/preview/preview_page.h"
 #include "tools/preview/page/page_files.h"
 
 namespace scenario::tools {

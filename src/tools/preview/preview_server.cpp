@@ -22,8 +22,8 @@
 #include "output/compile_stage.h"
 #include "platform/host_path.h"
 #include "tools/exit_status.h"
-#include "tools/preview/preview_page.h"
 #include "tools/preview/preview_data.h"
+#include "tools/preview/preview_page.h"
 #include "tools/tool_files.h"
 
 namespace scenario::tools {

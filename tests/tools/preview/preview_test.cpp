@@ -255,6 +255,56 @@ TEST(Preview, ProblemsLinkToTheirRowsPlaces) {
   }
 }
 
+// The page places each row and shows each curve as the builder reads them:
+// a position as the reader takes it, a curve's side and class from its key
+// as the reader takes it.
+TEST(Preview, RowsAreReadAsTheBuilderReadsThem) {
+  Carried c;
+  const struct {
+    const char* after;  // the carried row the case goes after
+    const char* row;
+    int64_t place;
+    const char* side;  // a curve's, else null
+    int curve_class;
+  } cases[] = {
+      {"curvas4,  950,  550\r\n", "curvad4, 100000, 400", 100000, "R", 4},
+      {"curvas4,  950,  550\r\n", "CURVAS2, 110000, 400", 110000, "L", 2},
+      // Text after a quoted key's closing quote is no part of the key.
+      {"curvas4,  950,  550\r\n", "\"curvad4\"s1, 120000, 400", 120000, "R", 4},
+      // A sign before the digits, and an empty item, which reads 0.
+      {"curvas4,  950,  550\r\n", "curvad3, +130000, 400", 130000, "R", 3},
+      {"pendenza,  2100,   25\r\n", "pendenza, , 4", 0, nullptr, 0},
+  };
+  std::string line = read_file(c.line);
+  for (const auto& k : cases) {
+    const size_t at = line.find(k.after);
+    ASSERT_NE(at, std::string::npos) << k.after;
+    line.insert(at + std::string(k.after).size(), std::string(k.row) + "\r\n");
+  }
+  PreviewRequest req;
+  req.scenario_name = "LORVENA";
+  req.train_code = "KQ3390";
+  const Json d = Json::parse(preview_data_json(line, read_file(c.train), req));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.row);
+    const size_t at = line.find(std::string("\n") + k.row + "\r\n");
+    const int line_no = static_cast<int>(std::count(line.begin(), line.begin() + at + 1, '\n')) + 1;
+    std::optional<size_t> row;
+    for (size_t i = 0; i < d["rows"].size(); ++i) {
+      if (d["rows"][i][1] == "L" && d["rows"][i][2] == line_no) row = i;
+    }
+    ASSERT_TRUE(row) << line_no;
+    EXPECT_EQ(d["rows"][*row][7], k.place);
+    if (k.side == nullptr) continue;
+    const Json* curve = nullptr;
+    for (const Json& cv : d["curves"]) {
+      if (cv[4] == *row) curve = &cv;
+    }
+    ASSERT_NE(curve, nullptr) << d["curves"].dump();
+    EXPECT_EQ(*curve, Json::array({k.place, k.place + 400, k.side, k.curve_class, *row}));
+  }
+}
+
 // An editor that saves by renaming leaves a text missing for a moment: the
 // live page keeps the last compile and lists only the read problem.
 TEST(Preview, UnreadableTextKeepsTheLastCompile) {
@@ -522,6 +572,54 @@ TEST(Preview, RefusesWhatItCannotDo) {
     SCOPED_TRACE(k.args[1] + " " + std::to_string(k.args.size()));
     EXPECT_EQ(run(k.args).status, k.status);
   }
+}
+
+// A name given is held to the rule the builder and pack hold it to, with
+// compile's message; a name taken from a file name is not, and check's
+// diagnostic in the page tells what breaks the rule.
+TEST(Preview, RefusesGivenNamesTheBuilderRefuses) {
+  Carried c;
+  const std::string rule =
+      "; a scenario name or train code is 1 to 32 characters from A-Z a-z 0-9 _ -, and not a "
+      "device name of Windows (pack and the builder refuse any other)\n";
+  const struct {
+    const char* option;
+    std::string name;
+    std::string err;  // "" when the page is written
+  } cases[] = {
+      {"--scenario", "CON", "--scenario \"CON\": a device name that Windows reserves"},
+      {"--train", "../KQ", "--train \"../KQ\": character 1 (0x2E) is not one of A-Z a-z 0-9 _ -"},
+      {"--train", "KQ 3390",
+       "--train \"KQ 3390\": character 3 (0x20) is not one of A-Z a-z 0-9 _ -"},
+      {"--scenario", std::string(33, 'A'),
+       "--scenario \"" + std::string(33, 'A') + "\": 33 characters, at most 32 allowed"},
+      {"--scenario", std::string(32, 'A'), ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string page = c.dir / "named.html";
+    std::filesystem::remove(page);
+    const auto r = run({"preview", c.line, c.train, "-o", page, k.option, k.name});
+    if (k.err.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_EQ(r.err, "scenario_tool: " + k.err + rule);
+    EXPECT_FALSE(std::filesystem::exists(page));
+  }
+
+  // Taken from the line text's file name.
+  const std::string spaced = c.dir / "src/LOR VENA_linea.txt";
+  std::filesystem::copy_file(c.line, spaced);
+  const auto r = run({"preview", spaced, c.train, "-o", c.dir / "derived.html"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = page_data(read_file(c.dir / "derived.html"));
+  EXPECT_EQ(d["title"], "LOR VENA / LORVENA_KQ3390-");
+  const Json& diags = d["diagnostics"];
+  EXPECT_TRUE(std::any_of(diags.begin(), diags.end(), [](const Json& p) {
+    return p["rule"] == "invalid-name";
+  })) << diags.dump();
 }
 
 }  // namespace
