@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/check/check.h"
+#include "authoring/scenario/synthetic_route.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
 #include "platform/file_system.h"
 #include "sources/scenario_data.h"
 #include "sources/text_writer.h"
-#include "tools/check.h"
-#include "tools/synthetic_route.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ const Route& carried_route() {
 
 const Route& thousand_km_route() {
   static const Route route = [] {
-    tools::SyntheticRoute s = tools::synthetic_route(tools::kSyntheticMaxLengthM);
+    authoring::SyntheticRoute s = authoring::synthetic_route(authoring::kSyntheticMaxLengthM);
     return Route{"SINTESI", "T1000", std::move(s.line_description), std::move(s.train_description)};
   }();
   return route;
@@ -155,14 +155,15 @@ void BM_WriteOutputOnly(benchmark::State& state, const Route& (*route_of)()) {
 // a few times the compile.
 void BM_Check(benchmark::State& state, const Route& (*route_of)()) {
   const Route& route = route_of();
-  tools::CheckRequest req;
+  authoring::CheckRequest req;
   req.line_text_path = "line.txt";
   req.train_text_path = "train.txt";
   req.scenario_name = route.scenario_name;
   req.train_code = route.train_code;
   size_t found = 0;
   for (auto _ : state) {
-    const std::vector<Diagnostic> ds = tools::check_texts(route.line_text, route.train_text, req);
+    const std::vector<Diagnostic> ds =
+        authoring::check_texts(route.line_text, route.train_text, req);
     found = ds.size();
     benchmark::DoNotOptimize(ds.data());
   }

@@ -1,6 +1,6 @@
 # scenario_bench: Google Benchmark on the compile stage; run_vs_copy: the
 # builder's whole run timed against copying its output. Host-only, like the
-# tools, whose route generator the benchmark uses.
+# tools, whose route generator and check the benchmark uses.
 if(NOT SCENARIO_BENCH OR CMAKE_CROSSCOMPILING)
   return()
 endif()
@@ -17,7 +17,7 @@ endif()
 
 add_executable(scenario_bench ${PROJECT_SOURCE_DIR}/bench/compile_bench.cpp)
 target_link_libraries(scenario_bench PRIVATE
-  scenario_tools scenario_data_${SCENARIO} scenario_core benchmark::benchmark scenario_warnings)
+  scenario_authoring scenario_data_${SCENARIO} scenario_core benchmark::benchmark scenario_warnings)
 
 add_executable(run_vs_copy ${PROJECT_SOURCE_DIR}/bench/run_vs_copy.cpp)
 target_link_libraries(run_vs_copy PRIVATE scenario_warnings)

@@ -16,8 +16,10 @@ set(SCENARIO_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=
 set(SCENARIO_FUZZ_INSTRUMENT -fsanitize=fuzzer-no-link ${SCENARIO_FUZZ_SANITIZERS})
 
 set(scenario_fuzz_libraries scenario_core)
-# The fuzz target runs check too, from the author tools' library.
-foreach(data_target scenario_tools scenario_data_lorvena scenario_data_${SCENARIO})
+# The fuzz target runs check too, from the services for authors; the tools'
+# front ends link them as well and carry the same instrumentation.
+foreach(data_target scenario_authoring scenario_tools scenario_data_lorvena
+    scenario_data_${SCENARIO})
   if(TARGET ${data_target})
     list(APPEND scenario_fuzz_libraries ${data_target})
   endif()
@@ -42,10 +44,10 @@ endforeach()
 # (fuzz/compile_only_fuzzer.cpp) and tries many more inputs per second.
 add_executable(scenario_fuzz ${PROJECT_SOURCE_DIR}/fuzz/compile_fuzzer.cpp
   ${PROJECT_SOURCE_DIR}/fuzz/compile_harness.cpp)
-if(NOT TARGET scenario_tools)
+if(NOT TARGET scenario_authoring)
   message(FATAL_ERROR "scenario_fuzz runs check: configure with -DSCENARIO_TOOLS=ON")
 endif()
-target_link_libraries(scenario_fuzz PRIVATE scenario_tools scenario_core scenario_warnings)
+target_link_libraries(scenario_fuzz PRIVATE scenario_authoring scenario_core scenario_warnings)
 target_compile_options(scenario_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
 target_link_options(scenario_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
 

@@ -55,18 +55,28 @@ else()
 endif()
 
 
-file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/*.cpp)
+# The services for authors (src/authoring): what every front end of the
+# tools shares, with no command line, server or file output of its own.
+# Header-only fmt, so that nothing needs an fmt library when cross-built for
+# Windows.
+file(GLOB_RECURSE AUTHORING_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/authoring/*.cpp)
+add_library(scenario_authoring STATIC ${AUTHORING_SOURCES})
+target_link_libraries(scenario_authoring PUBLIC scenario_core
+  PRIVATE fmt::fmt-header-only scenario_warnings)
+
+# The front ends: the command table and one folder per command.
+file(GLOB_RECURSE TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/*.cpp)
 list(REMOVE_ITEM TOOLS_SOURCES ${PROJECT_SOURCE_DIR}/src/tools/scenario_tool_main.cpp)
 
 # The preview page's markup, style and script are files of their own, carried
 # in the tool as byte arrays made by a CMake script (a cross build runs no
 # program of its own while it builds).
-set(SCENARIO_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/tools/preview_page)
+set(SCENARIO_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/tools/preview/page)
 foreach(part html css js)
   set(generated ${PROJECT_BINARY_DIR}/generated/preview_page_${part}.cpp)
   add_custom_command(OUTPUT ${generated}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${SCENARIO_PAGE_DIR}/preview.${part} -DOUTPUT=${generated}
-      -DFUNCTION=preview_page_${part} -DHEADER=tools/preview_page/page_files.h
+      -DFUNCTION=preview_page_${part} -DHEADER=tools/preview/page/page_files.h
       -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
     DEPENDS ${SCENARIO_PAGE_DIR}/preview.${part} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
     COMMENT "Embedding preview.${part}"
@@ -75,9 +85,8 @@ foreach(part html css js)
 endforeach()
 
 add_library(scenario_tools STATIC ${TOOLS_SOURCES})
-target_link_libraries(scenario_tools PUBLIC scenario_core PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json scenario_warnings)
-# Header-only, so that the tools need no fmt library when cross-built for Windows.
-target_link_libraries(scenario_tools PRIVATE fmt::fmt-header-only)
+target_link_libraries(scenario_tools PUBLIC scenario_authoring
+  PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json fmt::fmt-header-only scenario_warnings)
 
 # preview --serve: Boost.Beast over Asio, header-only (no compiled Boost
 # library, so that a Windows build can carry it too).
@@ -92,7 +101,8 @@ add_executable(scenario_tool src/tools/scenario_tool_main.cpp)
 target_link_libraries(scenario_tool PRIVATE scenario_tools scenario_data_${SCENARIO} scenario_core scenario_warnings)
 
 if(SCENARIO_TESTS)
-  file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
+  file(GLOB_RECURSE TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/authoring/*.cpp)
   scenario_test_suite(scenario_tool_tests SOURCES ${TOOLS_TEST_SOURCES}
     LIBRARIES scenario_tools scenario_data_lorvena scenario_core nlohmann_json::nlohmann_json)
   # Rendered pictures go under the build tree: a test never writes into the sources.
@@ -100,6 +110,8 @@ if(SCENARIO_TESTS)
     SCENARIO_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts"
     SCENARIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SCENARIO_TOOL_PATH="$<TARGET_FILE:scenario_tool>")
+  # The corpus test reads the fuzz seeds with the fuzzers' own input split.
+  target_include_directories(scenario_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
   # The live preview server tests run the tool.
   add_dependencies(scenario_tool_tests scenario_tool)
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/check/builders_record.h"
+#include "authoring/check/check.h"
 #include "compile_harness.h"
 #include "compiler/check_mode.h"
 #include "compiler/diagnostic.h"
@@ -21,7 +23,6 @@
 #include "model/error_code.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
-#include "tools/check.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ using scenario::CompileResult;
 using scenario::PositionRule;
 using scenario::ScenarioFiles;
 using scenario::SourceOrigin;
+using scenario::authoring::record_of;
+using scenario::authoring::tells;
 
 // Where each line of a text ends, so that a diagnostic's place is tested
 // without a scan from the start of the text for each one.
@@ -74,20 +77,6 @@ scenario::CompileWorkspace& check_workspace() {
   return ws;
 }
 
-// What the builder recorded is told by `d`: the same code, at the line the
-// builder names (where it names one) and with its position.
-bool tells_record(const scenario::Diagnostic& d, const BuildState& st, int32_t code) {
-  const scenario::ErrorCodeInfo& info = *scenario::find_error_code(code);
-  // The finishing pass records its codes without a row; a fatal code has none.
-  const bool recorded = code == st.error_code;
-  const SourceOrigin at =
-      recorded && info.position != PositionRule::kCell ? st.error_origin : SourceOrigin{};
-  return d.severity == scenario::Severity::kError && d.code == code &&
-         (at.line == 0 || (d.at.file == at.file && d.at.line == at.line)) &&
-         (!recorded || !info.has_position() || !d.position_m ||
-          *d.position_m == st.error_position_m);
-}
-
 // The readers' check mode alone, without the builder's compile that check
 // runs beside it, knows where the builder stops: the code it records at a
 // row is among the readers' errors. The finishing pass, which meets the
@@ -111,7 +100,7 @@ void readers_agree(const BuildState& st, const ScenarioFiles& files, std::string
                                scenario::CompileOutput::kRecordOnly);
   CHECK_PROPERTY(std::any_of(told.items.begin(), told.items.end(),
                              [&](const scenario::Diagnostic& d) {
-                               return tells_record(d, st, st.error_code);
+                               return tells(d, record_of(st, st.error_code));
                              }),
                  st);
 }
@@ -123,15 +112,15 @@ void readers_agree(const BuildState& st, const ScenarioFiles& files, std::string
 // curve rows go unread, so the codes are compared only with the plan.
 void check_agrees(const BuildState& st, const CompileResult& result, std::string_view line_text,
                   std::string_view train_text) {
-  scenario::tools::CheckRequest req;
+  scenario::authoring::CheckRequest req;
   req.line_text_path = "line";
   req.train_text_path = "train";
   req.scenario_name = st.scenario_name;
   req.train_code = st.train_code;
   std::vector<scenario::Diagnostic> ds;
   try {
-    ds = scenario::tools::check_texts(std::string(line_text), std::string(train_text), req,
-                                      &check_workspace());
+    ds = scenario::authoring::check_texts(std::string(line_text), std::string(train_text), req,
+                                          &check_workspace());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "exception left check: %s\n", e.what());
     __builtin_trap();
@@ -149,7 +138,7 @@ void check_agrees(const BuildState& st, const CompileResult& result, std::string
     if (code == 0) continue;
     CHECK_PROPERTY(
         std::any_of(ds.begin(), ds.end(),
-                    [&](const scenario::Diagnostic& d) { return tells_record(d, st, code); }),
+                    [&](const scenario::Diagnostic& d) { return tells(d, record_of(st, code)); }),
         st);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "model/cell_geometry.h"
 #include "model/error_code.h"
+#include "output/file_layout.h"
 
 namespace fuzz {
 namespace {
@@ -15,9 +16,6 @@ using scenario::CompileResult;
 using scenario::kCellLengthM;
 using scenario::PositionRule;
 using scenario::ScenarioFiles;
-
-constexpr std::string_view kSeparatorLine = "=====";
-constexpr std::string_view kSeparator = "\n=====";
 
 // Codes the compile stage may leave in error_code: every row of the table
 // but the fatal ones, which only ever come back as CompileResult::fatal_code.
@@ -38,38 +36,30 @@ uint16_t u16_at(const std::string& b, size_t at) {
                                (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
-// The train file: 87 records of 34 bytes plus their names, nothing after.
+// The train file: a record per slot, each its fixed fields and its name,
+// nothing after. Walked here without a copy, unlike the tools' reader.
 bool train_file_matches(const std::string& bytes, const BuildState& st) {
+  using namespace scenario::station_layout;
   size_t at = 0;
   for (const scenario::StationRecord& r : st.stations) {
-    if (bytes.size() < at + 34) return false;
-    const size_t name_length = u16_at(bytes, at + 14);
-    if (name_length != r.name.size() || bytes.size() < at + 34 + name_length) return false;
-    if (bytes.compare(at + 16, name_length, r.name) != 0) return false;
-    at += 34 + name_length;
+    if (bytes.size() < at + kFixedBytes) return false;
+    const size_t name_length = u16_at(bytes, at + kNameLength.offset);
+    if (name_length != r.name.size() || bytes.size() < at + kFixedBytes + name_length) return false;
+    if (bytes.compare(at + kHeadBytes, name_length, r.name) != 0) return false;
+    at += kFixedBytes + name_length;
   }
   return at == bytes.size();
 }
 
-// The line plan: 2 x (G + 1) tagged values, each tag 0, 2 or 5.
+// The line plan: 2 x (G + 1) tagged elements of the sizes their tags give.
 bool line_plan_matches(const std::string& bytes, const BuildState& st) {
   const size_t elements = 2 * (static_cast<size_t>(st.line_plan.grid_length_m()) + 1);
   size_t at = 0;
   for (size_t k = 0; k < elements; ++k) {
-    if (bytes.size() < at + 2) return false;
-    switch (u16_at(bytes, at)) {
-      case 0:
-        at += 2;
-        break;
-      case 2:
-        at += 4;
-        break;
-      case 5:
-        at += 10;
-        break;
-      default:
-        return false;
-    }
+    if (bytes.size() < at + scenario::plan_layout::kTagBytes) return false;
+    const std::optional<size_t> size = scenario::plan_layout::element_bytes(u16_at(bytes, at));
+    if (!size) return false;
+    at += *size;
   }
   return at == bytes.size();
 }
@@ -141,34 +131,16 @@ void check_outcome(const BuildState& st, const CompileResult& result, const Scra
   CHECK_PROPERTY(fs.has(files.line_plan) == plan, st);
 
   const std::string& grid = fs.bytes(files.cell_grid);
-  CHECK_PROPERTY(grid.size() == 15 * (static_cast<size_t>(st.grid.grid_last_index()) + 1), st);
+  using scenario::cell_layout::kBytes;
+  CHECK_PROPERTY(grid.size() == kBytes * (static_cast<size_t>(st.grid.grid_last_index()) + 1), st);
   // The marker of cell 1: value1 = 5121.
-  CHECK_PROPERTY(grid.size() > 17 && u16_at(grid, 16) == 5121, st);
+  const size_t marker_at = kBytes + scenario::cell_layout::kValue1.offset;
+  CHECK_PROPERTY(grid.size() >= marker_at + 2 && u16_at(grid, marker_at) == 5121, st);
   CHECK_PROPERTY(train_file_matches(fs.bytes(files.train_file), st), st);
   if (plan) CHECK_PROPERTY(line_plan_matches(fs.bytes(files.line_plan), st), st);
 }
 
 }  // namespace
-
-std::optional<Input> split_input(const uint8_t* data, size_t size) {
-  if (size < 1 || size > kMaxInput) return std::nullopt;
-  Input in;
-  in.write_plan = data[0] == '0' ? 0 : 1;
-  in.line_given = data[0] != '-';
-  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  in.line_text = rest;
-  // The separator is a line of its own: "=====" at the start of the input or
-  // right after a line end. What follows it on its line is dropped.
-  size_t sep = rest.starts_with(kSeparatorLine) ? 0 : rest.find(kSeparator);
-  if (sep != std::string_view::npos) {
-    if (rest[sep] == '\n') ++sep;
-    in.line_text = rest.substr(0, sep);  // keeps the last line's end
-    const size_t after = rest.find('\n', sep);
-    in.train_text = after == std::string_view::npos ? std::string_view() : rest.substr(after + 1);
-    in.train_given = true;
-  }
-  return in;
-}
 
 void ScratchFileSystem::start(const std::string& train_path) {
   for (auto& [path, entry] : files_) entry.present = false;

@@ -1,12 +1,6 @@
-// What the two fuzz targets of the compile stage share: the layout of an
-// input, the file system and the workspace kept from one input to the next,
-// and the properties every compile's outcome must have.
-//
-// Input: one flag byte ('0' builds without the line plan, '-' with it but
-// with no line description file at all, anything else with the plan), then
-// the line description, then optionally a separator line "=====" and the
-// train description. Without a separator there is no train description file
-// at all, which the compile step must survive as well.
+// What the two fuzz targets of the compile stage share: the file system and
+// the workspace kept from one input to the next, and the properties every
+// compile's outcome must have. fuzz_input.h takes an input apart.
 
 #pragma once
 
@@ -18,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "model/build_state.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
@@ -35,22 +30,6 @@ namespace fuzz {
   do {                                    \
     if (!(cond)) ::fuzz::fail(#cond, st); \
   } while (0)
-
-/// One input taken apart.
-struct Input {
-  int32_t write_plan = 1;
-  bool line_given = true;
-  bool train_given = false;
-  std::string_view line_text;
-  std::string_view train_text;
-};
-
-/// Bigger inputs add nothing the mutator cannot reach with small ones, and
-/// keep single runs slow.
-constexpr size_t kMaxInput = 64 * 1024;
-
-/// The input's parts; nothing for an empty input or one above kMaxInput.
-std::optional<Input> split_input(const uint8_t* data, size_t size);
 
 /// Files in memory that outlive one input: a file removed or written again
 /// keeps the room of its bytes, so that a long route's plan (20 MB for

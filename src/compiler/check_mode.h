@@ -14,8 +14,11 @@ namespace scenario {
 /// pictures and warnings.
 struct LoggedRow {
   RowId kind;
-  /// The key item's place.
+  /// The key item's place; at.item is the item as it stands in the text.
   SourceOrigin at;
+  /// The key item as the reader took it: without its quotes, and without
+  /// what follows a closing quote.
+  std::string key;
   /// The value items as they stand in the text, in order.
   std::vector<std::string> items;
   /// The cell the row's object took (its first cell for a range), or -1.

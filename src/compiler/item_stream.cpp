@@ -2,17 +2,10 @@
 
 #include <limits>
 
+#include "compiler/item_scan.h"
 #include "model/run_failure.h"
 
 namespace scenario {
-
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
-bool is_space(char c) { return is_blank(c) || is_line_end(c); }
-
-}  // namespace
 
 ItemStream::ItemStream(std::string text) : text_(std::move(text)) {}
 
@@ -60,53 +53,25 @@ void ItemStream::fail(const std::string& what) const {
 void ItemStream::begin_item() {
   // Line ends are skipped with the blanks: a blank line carries no item, and
   // a line end right after a comma does not make an extra empty item.
-  size_t p = pos_;
-  while (p < text_.size() && is_space(text_[p])) ++p;
-  advance(p);
+  advance(skip_space(text_, pos_));
   last_line_ = line_;
   last_column_ = static_cast<int>(pos_ - line_start_) + 1;
   last_item_.clear();
   if (pos_ >= text_.size()) fail("read past the end of the text");
 }
 
-void ItemStream::consume_separator() {
-  if (pos_ >= text_.size()) return;
-  const char c = text_[pos_];
-  if (c == ',' || c == '\n') {
-    advance(pos_ + 1);
-  } else if (c == '\r') {
-    const bool crlf = pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n';
-    advance(pos_ + (crlf ? 2 : 1));
-  }
-}
+void ItemStream::consume_separator() { advance(after_separator(text_, pos_)); }
 
 std::string ItemStream::read_text() {
   begin_item();
   const size_t start = pos_;
-  std::string item;
-  if (text_[pos_] == '"') {
-    const size_t close = text_.find('"', pos_ + 1);
-    if (close == std::string::npos) {
-      last_item_ = text_.substr(start);
-      fail("a quoted item has no closing quote");
-    }
-    item = text_.substr(pos_ + 1, close - pos_ - 1);
-    // Whatever stands between the closing quote and the separator is not
-    // part of the item.
-    size_t p = close + 1;
-    while (p < text_.size() && text_[p] != ',' && !is_line_end(text_[p])) ++p;
-    advance(p);
-  } else {
-    size_t p = pos_;
-    while (p < text_.size() && text_[p] != ',' && !is_line_end(text_[p])) ++p;
-    advance(p);
-    // Trailing blanks are dropped: a key or a board text padded up to its
-    // comma is the same word, and a name must not carry invisible blanks
-    // into the compiled files.
-    size_t end = p;
-    while (end > start && is_blank(text_[end - 1])) --end;
-    item = text_.substr(start, end - start);
+  const ItemSpan span = text_item(text_, pos_);
+  if (span.unterminated_quote) {
+    last_item_ = text_.substr(start);
+    fail("a quoted item has no closing quote");
   }
+  std::string item(text_value(text_, span));
+  advance(span.stop);
   last_item_ = text_.substr(start, pos_ - start);
   while (!last_item_.empty() && is_blank(last_item_.back())) last_item_.pop_back();
   consume_separator();
@@ -117,40 +82,18 @@ std::string ItemStream::read_text() {
 
 int64_t ItemStream::read_number(int64_t lo, int64_t hi, const char* type) {
   begin_item();
-  if (text_[pos_] == ',') {
-    // Nothing but blanks before the comma: an empty item reads as 0.
-    consume_separator();
-    note_item();
-    return 0;
-  }
-  const size_t start = pos_;
-  size_t p = pos_;
-  while (p < text_.size() && !is_space(text_[p]) && text_[p] != ',') ++p;
-  advance(p);
-  last_item_ = text_.substr(start, p - start);
-
-  // Blanks alone may separate numbers; a comma or line end after them
-  // belongs to this item and is consumed with it.
-  while (pos_ < text_.size() && is_blank(text_[pos_])) advance(pos_ + 1);
+  // An item at a comma is empty, and reads as 0.
+  const ItemSpan span = number_item(text_, pos_);
+  last_item_ = text_.substr(span.begin, span.end - span.begin);
+  advance(span.stop);
   consume_separator();
-
-  const std::string& s = last_item_;
-  size_t i = 0;
-  const bool negative = s[0] == '-';
-  if (s[0] == '-' || s[0] == '+') i = 1;
-  if (i == s.size()) fail("\"" + s + "\" is not a whole number");
-  // Accumulated as a magnitude up to one past the widest range used here
-  // (32-bit), so no digit string can overflow the accumulator.
-  constexpr int64_t kCap = int64_t{1} << 40;
-  int64_t magnitude = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') fail("\"" + s + "\" is not a whole number");
-    if (magnitude < kCap) magnitude = magnitude * 10 + (s[i] - '0');
+  const WholeNumber n = whole_number(last_item_);
+  if (n.form == NumberForm::kNotWhole) fail("\"" + last_item_ + "\" is not a whole number");
+  if (n.form == NumberForm::kTooLong || n.value < lo || n.value > hi) {
+    fail("\"" + last_item_ + "\" is out of the " + type + " range");
   }
-  const int64_t v = negative ? -magnitude : magnitude;
-  if (v < lo || v > hi) fail("\"" + s + "\" is out of the " + type + " range");
   note_item();
-  return v;
+  return n.value;
 }
 
 int32_t ItemStream::read_long() {

@@ -386,11 +386,8 @@ RowOutcome LineDescriptionReader::curve() {
   const SourceOrigin at = here();
   const int32_t length_m = in_.read_long();
   if (!on_grid(s)) return beyond_grid(s, at, "the curve");
-  int curve_class = 0;
-  for (char digit = '1'; digit <= '6' && curve_class == 0; ++digit) {
-    if (contains(key_, std::string(1, digit))) curve_class = digit - '0';
-  }
-  if (curve_class == 0) {
+  const CurveKey curve = curve_key(key_);
+  if (curve.curve_class == 0) {
     return end_with(Problem{kBadCurve,
                             std::nullopt,
                             key_origin_,
@@ -399,8 +396,7 @@ RowOutcome LineDescriptionReader::curve() {
                                 "d: right, then the class)",
                             {}});
   }
-  const bool left_hand = contains_ignoring_case(key_, "s");
-  if (!st_.line_plan.extend(s, length_m, LinePlan::curvature(curve_class, left_hand))) {
+  if (!st_.line_plan.extend(s, length_m, LinePlan::curvature(curve.curve_class, curve.left_hand))) {
     return end_with(Problem{kBadCurve,
                             std::nullopt,
                             at,

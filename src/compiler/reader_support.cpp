@@ -118,11 +118,14 @@ std::vector<DiagnosticNote> DescriptionReader::holder_notes(int64_t cell, uint8_
   return notes;
 }
 
-void DescriptionReader::begin_row(const RowKind& kind) {
+void DescriptionReader::begin_row(const RowKind& kind, const std::string& key) {
   row_id_ = kind.id;
   row_items_.clear();
   row_cell_ = -1;
-  if (check_ != nullptr) in_.record_items(&row_items_);
+  if (check_ != nullptr) {
+    row_key_ = key;
+    in_.record_items(&row_items_);
+  }
 }
 
 void DescriptionReader::end_row() { in_.record_items(nullptr); }
@@ -130,7 +133,7 @@ void DescriptionReader::end_row() { in_.record_items(nullptr); }
 RowOutcome DescriptionReader::after_row(const RowKind& kind, RowOutcome o) {
   if (check_ == nullptr) return o;
   if (check_->rows != nullptr) {
-    check_->rows->push_back(LoggedRow{kind.id, key_origin_, row_items_, row_cell_});
+    check_->rows->push_back(LoggedRow{kind.id, key_origin_, row_key_, row_items_, row_cell_});
   }
   if (o == RowOutcome::kGoOn) return o;
   // A row that stopped before its last value leaves the rest of its line

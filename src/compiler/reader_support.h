@@ -225,7 +225,7 @@ class DescriptionReader {
     const std::span<const RowKind> kinds = row_kinds(zone);
     for (size_t k = 0; k < N && k < kinds.size(); ++k) {
       if (!key_matches(kinds[k], key)) continue;
-      const RowOutcome o = take_row(kinds[k], [&] { return (reader.*bindings[k].handler)(); });
+      const RowOutcome o = take_row(kinds[k], key, [&] { return (reader.*bindings[k].handler)(); });
       if (o != RowOutcome::kGoOn) return o;
     }
     return RowOutcome::kGoOn;
@@ -235,8 +235,8 @@ class DescriptionReader {
   /// reported at the row: the key item's line, the failing item's column
   /// when it stands on that line, else the end of that line.
   template <class Handler>
-  RowOutcome take_row(const RowKind& kind, Handler handler) {
-    begin_row(kind);
+  RowOutcome take_row(const RowKind& kind, const std::string& key, Handler handler) {
+    begin_row(kind, key);
     RowOutcome o = RowOutcome::kGoOn;
     try {
       o = handler();
@@ -268,12 +268,13 @@ class DescriptionReader {
   WriteReport report_;
 
  private:
-  void begin_row(const RowKind& kind);
+  void begin_row(const RowKind& kind, const std::string& key);
   void end_row();
   RowOutcome after_row(const RowKind& kind, RowOutcome o);
   SourceOrigin anchor_at_row(const RunFailure& failure) const;
   void report_read_failure(const RunFailure& failure, const SourceOrigin& at);
 
+  std::string row_key_;
   std::vector<std::string> row_items_;
   bool deleted_ = false;
 };

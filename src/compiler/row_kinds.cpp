@@ -1,5 +1,6 @@
 #include "compiler/row_kinds.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -455,6 +456,27 @@ constexpr std::string_view kTrainHeaders[] = {"[generale]", "[aderenze]",      "
                                               "[stazioni]", "[rallentamenti]", "[segnali]",
                                               "[codici]",   "[fine]"};
 
+// The zones' header lines without repeats, in zone order.
+struct HeaderLines {
+  std::array<std::string_view, std::size(kLineGeneralHeaders) + std::size(kLineFeatureHeaders) +
+                                   std::size(kTrainHeaders)>
+      lines{};
+  size_t count = 0;
+};
+constexpr HeaderLines kHeaderLines = [] {
+  HeaderLines out;
+  for (const std::span<const std::string_view> zone :
+       {std::span<const std::string_view>(kLineGeneralHeaders),
+        std::span<const std::string_view>(kLineFeatureHeaders),
+        std::span<const std::string_view>(kTrainHeaders)}) {
+    for (const std::string_view h : zone) {
+      const auto listed = out.lines.begin() + static_cast<std::ptrdiff_t>(out.count);
+      if (std::find(out.lines.begin(), listed, h) == listed) out.lines[out.count++] = h;
+    }
+  }
+  return out;
+}();
+
 constexpr ZoneRules kZoneRules[] = {
     {Zone::kLineGeneral, "line description, general section",
      "after the first item that contains \"[generale]\" (case ignored); every item before it "
@@ -605,6 +627,19 @@ bool key_matches(const RowKind& kind, std::string_view key_item) {
     if (!found) return false;
   }
   return true;
+}
+
+CurveKey curve_key(std::string_view key) {
+  CurveKey k;
+  for (char digit = '1'; digit <= '6' && k.curve_class == 0; ++digit) {
+    if (contains(key, std::string_view(&digit, 1))) k.curve_class = digit - '0';
+  }
+  k.left_hand = contains_ignoring_case(key, "s");
+  return k;
+}
+
+std::span<const std::string_view> header_lines() {
+  return {kHeaderLines.lines.data(), kHeaderLines.count};
 }
 
 int hyphen_skips(Zone zone) { return zone == Zone::kLineGeneral ? 10 : 2; }

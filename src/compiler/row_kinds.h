@@ -156,6 +156,19 @@ std::span<const FileRule> file_rules();
 /// case ignored where the kind says so (ASCII letters only).
 bool key_matches(const RowKind& kind, std::string_view key_item);
 
+/// What a curve row's key says: the class is its smallest digit 1 to 6 (0
+/// when it has none, which the reader refuses), and a key with an "s" (case
+/// ignored) bends left, any other right. `key` is the key item as read.
+struct CurveKey {
+  int curve_class = 0;
+  bool left_hand = false;
+};
+CurveKey curve_key(std::string_view key);
+
+/// Every header line the carried texts write, once each, zone by zone in
+/// the order the zones list them ("[generale]", "[curve]", ...).
+std::span<const std::string_view> header_lines();
+
 /// How many hyphenated items in a row are passed over in key position
 /// before a key is tested: 10 in the general section, 2 elsewhere.
 int hyphen_skips(Zone zone);

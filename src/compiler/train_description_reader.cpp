@@ -627,8 +627,7 @@ void TrainReader::read_station_values(StationRecord& r) {
   const int64_t hours = in_.read_long();
   const int64_t minutes = in_.read_long();
   const int64_t seconds = in_.read_long();
-  r.time_s =
-      checked32(checked32(checked32(checked32(hours * 60) + minutes) * int64_t{60}) + seconds);
+  r.time_s = clock_seconds(hours, minutes, seconds, checked32);
   r.name = in_.read_text();
 }
 

@@ -254,4 +254,17 @@ constexpr const ErrorCodeInfo* find_error_code(int32_t code) {
   return nullptr;
 }
 
+/// The meaning of a recorded code in words ("" for 0, "unknown code" for a
+/// code the build never records).
+constexpr std::string_view error_code_meaning(int32_t code) {
+  const ErrorCodeInfo* info = find_error_code(code);
+  return info != nullptr ? info->meaning : "unknown code";
+}
+
+/// True for the codes that record a position in metres of their own.
+constexpr bool code_has_position(int32_t code) {
+  const ErrorCodeInfo* info = find_error_code(code);
+  return info != nullptr && info->has_position();
+}
+
 }  // namespace scenario

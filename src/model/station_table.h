@@ -29,6 +29,14 @@ struct StationRecord {
   bool operator==(const StationRecord&) const = default;
 };
 
+/// Seconds of the clock time h:m:s as the train reader reckons a station's
+/// time: `step` sees every partial result (the reader refuses one outside
+/// 32 bits; a caller that only compares times passes them on unchanged).
+template <class Step>
+constexpr auto clock_seconds(int64_t h, int64_t m, int64_t s, Step step) {
+  return step(step(step(step(h * 60) + m) * int64_t{60}) + s);
+}
+
 constexpr int kStationSlots = 87;
 /// Stations take slots 1 upward.
 constexpr int kFirstStationSlot = 1;

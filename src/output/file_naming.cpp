@@ -18,4 +18,11 @@ ScenarioFiles scenario_files(const std::string& directory, char separator,
   return f;
 }
 
+CompiledFormat format_from_name(std::string_view path) {
+  if (path.ends_with("_linea.dat")) return CompiledFormat::kLinePlan;
+  if (path.ends_with(".sim")) return CompiledFormat::kTrainFile;
+  if (path.ends_with(".dat")) return CompiledFormat::kCellGrid;
+  return CompiledFormat::kUnknown;
+}
+
 }  // namespace scenario

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace scenario {
 
@@ -19,5 +20,12 @@ struct ScenarioFiles {
 
 ScenarioFiles scenario_files(const std::string& directory, char separator,
                              const std::string& scenario_name, const std::string& train_code);
+
+/// Which of the three compiled files a name stands for.
+enum class CompiledFormat { kUnknown, kLinePlan, kTrainFile, kCellGrid };
+
+/// By name alone: "*_linea.dat" is a line plan, "*.sim" a train file, any
+/// other "*.dat" a cell grid.
+CompiledFormat format_from_name(std::string_view path);
 
 }  // namespace scenario

@@ -5,6 +5,7 @@
 
 #include "platform/host_path.h"
 #include "sources/crc32.h"
+#include "sources/text_lines.h"
 
 namespace scenario {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sources/scenario_data.h"
+#include "sources/text_lines.h"
 
 namespace scenario {
 namespace {
@@ -138,23 +139,6 @@ std::vector<std::string> validate_scenario(const ScenarioTexts& s) {
     }
   }
   return problems;
-}
-
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    size_t end = lf;
-    if (end > start && text[end - 1] == '\r') --end;
-    lines.push_back(text.substr(start, end - start));
-    start = lf + 1;
-  }
-  return lines;
 }
 
 std::string crlf_text(std::string_view text) {

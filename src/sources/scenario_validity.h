@@ -81,10 +81,6 @@ std::optional<TextProblem> text_problem(std::string_view text);
 /// 0x07". Empty when the scenario can be carried.
 std::vector<std::string> validate_scenario(const ScenarioTexts& s);
 
-/// The lines of a text that passed text_problem, without their ends. An
-/// empty text has no line; a final line end opens no further line.
-std::vector<std::string_view> split_lines(std::string_view text);
-
 /// The lines joined, each followed by CR LF: the bytes the builder writes.
 std::string crlf_text(std::string_view text);
 

@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "sources/scenario_data.h"
-#include "tools/scenario_tool.h"
+#include "tools/command_line.h"
 
 int main(int argc, char** argv) {
   scenario::use_utf8_console();

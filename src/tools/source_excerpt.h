@@ -7,20 +7,15 @@
 
 namespace scenario::tools {
 
-// How the tools show an author's text back: the line a diagnostic points
-// into, an item quoted in a message. A text may hold a line of many
-// megabytes; what is shown stays a few hundred characters wide, with "…"
-// where it is cut, while lines, columns and positions stay exact.
+// How the tools show the line a diagnostic points into. A text may hold a
+// line of many megabytes; what is shown stays a few hundred characters wide,
+// with "…" where it is cut, while lines and columns stay exact.
 
-/// Widest item a message quotes, in characters, "…" included.
-inline constexpr size_t kShownItemWidth = 120;
 /// Widest stretch of a source line shown under a message, in characters,
 /// without the "…" at a cut end.
 inline constexpr size_t kShownLineWidth = 160;
 /// Characters of the line shown before the column, where the line is cut.
 inline constexpr size_t kShownLeadWidth = 40;
-/// Widest message, in characters: the bound when its quotes do not pair up.
-inline constexpr size_t kShownMessageWidth = 1000;
 
 /// Where each line of a text begins, found in one pass: every diagnostic's
 /// line is then found without reading the text from its start again.
@@ -51,19 +46,5 @@ std::string_view nth_line(std::string_view text, int line);
 /// kShownLineWidth is shown around the column, "…" marking each end that
 /// is cut; the tildes stop at the cut with "…" when the item goes on.
 std::string source_excerpt(std::string_view line, int column, int end_column);
-
-/// An item of the text (code page 1252) as UTF-8, its middle cut with "…"
-/// when it is wider than kShownItemWidth.
-std::string shown_item(std::string_view cp1252);
-
-/// The same, kept in code page 1252 (whose 0x85 is "…"), for an item that
-/// is stored as the text holds it and converted where it is shown.
-std::string clipped_item(std::string_view cp1252);
-
-/// A UTF-8 message whose quoted stretches ("...") wider than
-/// kShownItemWidth are cut in their middle with "…"; a message still wider
-/// than kShownMessageWidth (quotes that do not pair up) is cut in its
-/// middle too. Shorter messages are returned as they are.
-std::string shown_message(std::string_view utf8);
 
 }  // namespace scenario::tools

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tool_test_support.h"
-#include "tools/compiled_files.h"
+#include "tools/tool_files.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_test_support.h"
+#include "tools/tool_test_support.h"
 
 namespace scenario::tools {
 namespace {

@@ -20,9 +20,10 @@
 #include "model/station_table.h"
 #include "model/track_cell.h"
 #include "sources/scenario_data.h"
+#include "support/bytes.h"
 #include "support/files.h"
 #include "support/scoped_temp_dir.h"
-#include "tools/scenario_tool.h"
+#include "tools/command_line.h"
 
 namespace scenario::tools::testing {
 
@@ -32,76 +33,11 @@ using TempDir = ::scenario::test_support::ScopedTempDir;
 using ::scenario::test_support::read_file;
 using ::scenario::test_support::write_file;
 
-/// Little-endian bytes appended field by field.
-struct Bytes {
-  std::string s;
-  Bytes& u8(unsigned v) {
-    s += static_cast<char>(v & 0xFF);
-    return *this;
-  }
-  Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
-  Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  Bytes& f64(double d) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    u32(static_cast<uint32_t>(bits));
-    return u32(static_cast<uint32_t>(bits >> 32));
-  }
-  Bytes& text(std::string_view t) {
-    u16(static_cast<unsigned>(t.size()));
-    s += t;
-    return *this;
-  }
-};
-
-inline std::string cell_bytes(const TrackCell& c) {
-  Bytes b;
-  b.u8(c.kind)
-      .u16(static_cast<uint16_t>(c.value1))
-      .u16(static_cast<uint16_t>(c.value2))
-      .u16(static_cast<uint16_t>(c.value3))
-      .u16(static_cast<uint16_t>(c.value4))
-      .u8(c.signal_time)
-      .u8(c.approach_code)
-      .u8(c.montagna_type)
-      .u8(c.speed_code)
-      .u8(c.gradient_code)
-      .u8(c.adhesion_code);
-  return b.s;
-}
-
-inline std::string grid_bytes(const std::vector<TrackCell>& cells) {
-  std::string out;
-  for (const TrackCell& c : cells) out += cell_bytes(c);
-  return out;
-}
-
-inline std::string record_bytes(const StationRecord& r) {
-  Bytes b;
-  b.u8(r.station_kind)
-      .u32(static_cast<uint32_t>(r.area_start_m))
-      .u32(static_cast<uint32_t>(r.area_end_m))
-      .u32(static_cast<uint32_t>(r.position_m))
-      .u8(r.flag_a)
-      .text(r.name)
-      .u16(static_cast<uint16_t>(r.group_a1))
-      .u16(static_cast<uint16_t>(r.group_a2))
-      .u16(static_cast<uint16_t>(r.group_b1))
-      .u16(static_cast<uint16_t>(r.group_b2))
-      .u16(static_cast<uint16_t>(r.group_b3))
-      .u8(r.group_a3)
-      .u8(r.stop_value)
-      .u8(r.end_extension)
-      .u8(r.long_flag)
-      .u32(static_cast<uint32_t>(r.time_s));
-  return b.s;
-}
-
-inline std::string table_bytes(const StationTable& t) {
-  std::string out;
-  for (const StationRecord& r : t) out += record_bytes(r);
-  return out;
-}
+using ::scenario::test_support::Bytes;
+using ::scenario::test_support::cell_bytes;
+using ::scenario::test_support::grid_bytes;
+using ::scenario::test_support::record_bytes;
+using ::scenario::test_support::table_bytes;
 
 /// Runs the tool in-process with the carried scenario.
 struct ToolRun {

@@ -331,17 +331,22 @@ TEST(CheckMode, FirstCodeTellsWhereTheBuilderStops) {
 
 TEST(CheckMode, LogsEveryInterpretedRowWithItsItemsAndCell) {
   Outcome out;
-  compile(out, line_text(kRoute, "pendenza, 0, 3\r\n"),
+  compile(out, line_text(kRoute, "pendenza, 0, 3\r\n\"curvad4\"s1, 1000, 400\r\n"),
           "[generale]\r\nvelocita, 0, 100\r\nsegnale, 1000" + kSignal + "\r\n[fine]\r\n", true);
   EXPECT_TRUE(out.diagnostics.items.empty());
-  ASSERT_EQ(out.rows.size(), 4u);
+  ASSERT_EQ(out.rows.size(), 5u);
   EXPECT_EQ(out.rows[0].kind, RowId::kRouteLength);
   EXPECT_EQ(out.rows[0].items, std::vector<std::string>{"20000"});
   EXPECT_EQ(out.rows[1].kind, RowId::kGradient);
   EXPECT_EQ(out.rows[1].at.line, 4);
-  EXPECT_EQ(out.rows[2].kind, RowId::kSpeedLimit);
-  EXPECT_EQ(out.rows[2].cell, -1);
-  const LoggedRow& signal = out.rows[3];
+  // The key as the reader took it, and as it stands in the text.
+  EXPECT_EQ(out.rows[2].kind, RowId::kCurve);
+  EXPECT_EQ(out.rows[2].key, "curvad4");
+  EXPECT_EQ(out.rows[2].at.item, "\"curvad4\"s1");
+  EXPECT_EQ(out.rows[3].kind, RowId::kSpeedLimit);
+  EXPECT_EQ(out.rows[3].key, "velocita");
+  EXPECT_EQ(out.rows[3].cell, -1);
+  const LoggedRow& signal = out.rows[4];
   EXPECT_EQ(signal.kind, RowId::kSignal);
   EXPECT_EQ(signal.at.file, File::kTrainDescription);
   EXPECT_EQ(signal.at.line, 3);

@@ -21,5 +21,12 @@ TEST(FileNaming, AddsTheSeparatorEvenAfterARootDirectory) {
   EXPECT_EQ(scenario_files("X:\\", '\\', "A", "B").cell_grid, "X:\\\\A_B.dat");
 }
 
+TEST(FileNaming, TheFormatOfACompiledFileIsChosenByName) {
+  EXPECT_EQ(format_from_name("out/LORVENA_linea.dat"), CompiledFormat::kLinePlan);
+  EXPECT_EQ(format_from_name("out/LORVENA_KQ3390.sim"), CompiledFormat::kTrainFile);
+  EXPECT_EQ(format_from_name("out/LORVENA_KQ3390.dat"), CompiledFormat::kCellGrid);
+  EXPECT_EQ(format_from_name("out/LORVENA_linea.txt"), CompiledFormat::kUnknown);
+}
+
 }  // namespace
 }  // namespace scenario

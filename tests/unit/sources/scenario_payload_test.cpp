@@ -10,6 +10,7 @@
 #include "sources/builder_mark.h"
 #include "sources/crc32.h"
 #include "sources/scenario_validity.h"
+#include "sources/text_lines.h"
 
 namespace scenario {
 namespace {
@@ -139,6 +140,7 @@ TEST(TextRule, LinesSplitAtEitherEndAndComeBackWithCrLf) {
   EXPECT_EQ(split_lines("a\r\n\nb"), (std::vector<std::string_view>{"a", "", "b"}));
   EXPECT_EQ(split_lines("a\n"), std::vector<std::string_view>{"a"});
   EXPECT_EQ(split_lines("\r\n"), std::vector<std::string_view>{""});
+  EXPECT_EQ(split_lines("a\nb\r"), (std::vector<std::string_view>{"a", "b"}));
   EXPECT_EQ(crlf_text("a\nb\r\n\tc"), "a\r\nb\r\n\tc\r\n");
   EXPECT_EQ(crlf_text(""), "");
 }

@@ -1,0 +1,581 @@
+#include "authoring/check/lint.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "authoring/check/lint_parts.h"
+#include "authoring/text/clock_text.h"
+#include "authoring/text/shown_text.h"
+#include "authoring/text/spelling.h"
+#include "authoring/text/text_encoding.h"
+#include "authoring/text/text_rows.h"
+#include "compiler/item_scan.h"
+#include "compiler/item_stream.h"
+#include "model/error_code.h"
+#include "model/rounding.h"
+#include "model/station_table.h"
+#include "sources/scenario_data.h"
+#include "sources/scenario_validity.h"
+#include "sources/text_lines.h"
+
+namespace scenario::authoring {
+namespace {
+
+using lint_parts::item_value;
+using lint_parts::make;
+using lint_parts::unchanged;
+using lint_parts::value_index;
+
+constexpr std::string_view kGenerale = "[generale]";
+
+/// The longest header's length: an item longer than that is no header.
+size_t longest_header() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const std::string_view h : header_lines()) n = std::max(n, h.size());
+    return n;
+  }();
+  return longest;
+}
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lower_ascii(c);
+  return out;
+}
+
+/// The length of the UTF-8 sequence starting at `at`, or 0 when there is
+/// none.
+size_t utf8_sequence(std::string_view s, size_t at) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  size_t n = 0;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b >= 0xE0 && b <= 0xEF)
+    n = 3;
+  else if (b >= 0xF0 && b <= 0xF4)
+    n = 4;
+  if (n == 0 || at + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+void lint_encoding(SourceOrigin::File file, const std::vector<std::string_view>& lines,
+                   std::vector<Diagnostic>& out) {
+  const bool bom = !lines.empty() && lines.front().starts_with("\xEF\xBB\xBF");
+  if (bom) {
+    out.push_back(make(Severity::kWarning, "byte-order-mark", file, 1, 1, 4,
+                       "the text starts with a UTF-8 byte-order mark, which the builder reads as "
+                       "three characters of the first item; save the text without it"));
+  }
+  // One verdict for the whole text: an author saves a file in one encoding.
+  bool all_utf8 = true;
+  size_t first_high_line = lines.size();
+  size_t first_high_at = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view l = lines[k];
+    for (size_t i = 0; i < l.size(); ++i) {
+      const auto b = static_cast<unsigned char>(l[i]);
+      if (b < 0x80) continue;
+      if (k == 0 && i < 3 && bom) continue;
+      if (first_high_line == lines.size()) {
+        first_high_line = k;
+        first_high_at = i;
+      }
+      const size_t n = utf8_sequence(l, i);
+      if (n == 0) {
+        all_utf8 = false;
+      } else {
+        i += n - 1;
+      }
+    }
+  }
+  if (first_high_line != lines.size() && all_utf8) {
+    const std::string_view l = lines[first_high_line];
+    const size_t n = utf8_sequence(l, first_high_at);
+    const std::string_view ch = l.substr(first_high_at, n);
+    out.push_back(
+        make(Severity::kWarning, "utf-8-text", file, static_cast<int>(first_high_line) + 1,
+             static_cast<int>(first_high_at) + 1, static_cast<int>(first_high_at + n) + 1,
+             fmt::format("the text is UTF-8, but the builder reads code page 1252: \"{}\" becomes "
+                         "\"{}\"; save the text as Windows-1252 (code page 1252)",
+                         ch, cp1252_to_utf8(ch))));
+  }
+}
+
+/// The rule the builder applies before it carries a text: what breaks it
+/// is an error, whatever the readers would make of it. The same function
+/// decides for pack and for the builder reading its payload.
+void lint_validity(SourceOrigin::File file, std::string_view text, std::vector<Diagnostic>& out) {
+  for (const TextProblem& p : text_problems(text)) {
+    const int line = static_cast<int>(p.line);
+    const int col = static_cast<int>(p.column);
+    int end = col + 1;
+    std::string rule;
+    std::string fix;
+    switch (p.fault) {
+      case TextFault::kControlCharacter:
+      case TextFault::kLoneCarriageReturn:
+        rule = "control-character";
+        fix = "remove it";
+        break;
+      case TextFault::kUndefinedByte:
+        rule = "not-cp1252";
+        fix = "save the text as Windows-1252 (code page 1252)";
+        break;
+      case TextFault::kTooManyLines:
+        rule = "too-many-lines";
+        fix = "shorten the text";
+        end = 0;
+        break;
+      case TextFault::kEndMarkerLine:
+        rule = "end-marker-line";
+        fix = "change the line";
+        end = col + static_cast<int>(kEndMarker.size());
+        break;
+    }
+    out.push_back(
+        make(Severity::kError, rule, file, line, col, end,
+             fmt::format("{}: pack and the builder refuse the text; {}", p.message, fix)));
+  }
+}
+
+std::pair<int64_t, int64_t> type_range(ValueType t) {
+  switch (t) {
+    case ValueType::kLong:
+      return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    case ValueType::kInteger:
+      return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+    case ValueType::kByte:
+      return {0, 255};
+    case ValueType::kText:
+      break;
+  }
+  return {0, 0};
+}
+
+/// A number item the builder cannot read: a decimal point, an exponent,
+/// anything else but digits, or a value outside its type.
+void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
+                 std::vector<Diagnostic>& out) {
+  const std::string_view t = it.text;
+  if (t.empty()) return;  // an empty item is 0
+  const int col = it.column;
+  const int end = it.end_column;
+  const WholeNumber n = whole_number(t);
+  if (n.form != NumberForm::kNotWhole) {
+    const auto [lo, hi] = type_range(expected.type);
+    const bool fits = n.form == NumberForm::kWhole && n.value >= lo && n.value <= hi;
+    if (!fits) {
+      Diagnostic d = make(Severity::kError, "read-failure", file, line, col, end,
+                          fmt::format("{} \"{}\" is outside {} .. {} (code {})", expected.name,
+                                      shown_item(t), lo, hi, kReadFailure));
+      d.code = kReadFailure;
+      out.push_back(std::move(d));
+    }
+    return;
+  }
+  // Digits, then a decimal point or an exponent: a number the builder
+  // cannot take whole, for which the nearest whole ones are a fix.
+  const size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
+  const bool decimal = first_other != std::string_view::npos && first_other > digits_from &&
+                       (t[first_other] == '.' || t[first_other] == 'e' || t[first_other] == 'E');
+  Diagnostic d;
+  if (decimal) {
+    std::string hint;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec == std::errc() && ptr == t.data() + t.size() && std::abs(v) < 1e12) {
+      const auto lo = static_cast<int64_t>(std::floor(v));
+      const auto hi = static_cast<int64_t>(std::ceil(v));
+      hint = lo == hi ? fmt::format("; write {}", lo) : fmt::format("; write {} or {}", lo, hi);
+    }
+    d = make(Severity::kError, "not-whole-number", file, line, col, end,
+             fmt::format("{} \"{}\": whole numbers only (code {}){}", expected.name, shown_item(t),
+                         kReadFailure, hint));
+  } else {
+    d = make(Severity::kError, "read-failure", file, line, col, end,
+             fmt::format("{} \"{}\" is not a number: digits only, with an optional sign "
+                         "(code {})",
+                         expected.name, shown_item(t), kReadFailure));
+  }
+  d.code = kReadFailure;
+  out.push_back(std::move(d));
+}
+
+/// "2 values (position_m, speed_kmh)", "1 value (sand)".
+std::string values_text(const RowKind& k) {
+  std::string names;
+  for (const RowValue& v : k.values) {
+    if (!names.empty()) names += ", ";
+    names += v.name;
+  }
+  return fmt::format("{} value{} ({})", k.values.size(), k.values.size() == 1 ? "" : "s", names);
+}
+
+/// What stands between the items of a row written without commas.
+std::string separators_of(std::string_view row) {
+  if (row.find(';') != std::string_view::npos) return "semicolons";
+  const bool tabs = row.find('\t') != std::string_view::npos;
+  const bool blanks = row.find(' ') != std::string_view::npos;
+  return tabs && blanks ? "blanks and tabs" : tabs ? "tabs" : "blanks";
+}
+
+/// What the builder keeps of a value outside its range, where that is not
+/// the value itself: the low bits of a field too narrow for it, or a time
+/// carried into the next unit. `row` holds the row's values as read.
+std::string kept_as(RowId kind, std::string_view name, int64_t v,
+                    const std::vector<std::optional<int64_t>>& row) {
+  const auto named_value = [&](std::string_view n) -> std::optional<int64_t> {
+    const int i = value_index(kind, n);
+    return i >= 0 && static_cast<size_t>(i) < row.size() ? row[static_cast<size_t>(i)]
+                                                         : std::nullopt;
+  };
+  int64_t kept = v;
+  std::string unit;
+  switch (kind) {
+    case RowId::kGradient:
+      // The cell holds gradient + 100 in a byte.
+      kept = int64_t{low8(v + 100)} - 100;
+      unit = " per mille";
+      break;
+    case RowId::kAdhesion:
+      kept = low8(v);
+      break;
+    case RowId::kMontagna:
+      kept = low8(v > 10 ? v - 10 : v);
+      if (kept == (v > 10 ? v - 10 : v)) return {};
+      return fmt::format(", and stores it as type {}", kept);
+    case RowId::kSignal:
+      if (name != "time" || named_value("left_type") != 2) return {};
+      kept = low8(v);
+      break;
+    case RowId::kSlowDown:
+    case RowId::kAbbattimento:
+      if (name == "speed_kmh" || name == "second_speed") kept = low16(v);
+      break;
+    case RowId::kStation: {
+      // Minutes and seconds carry over into the next unit; an hour has none.
+      if (name != "minutes" && name != "seconds") return {};
+      const auto h = named_value("hours"), m = named_value("minutes"), s = named_value("seconds");
+      if (!h || !m || !s) return {};
+      const int64_t t = clock_seconds(*h, *m, *s, unchanged);
+      if (t < 0) return {};
+      return fmt::format(", and the time counts as {}", clock_text(t));
+    }
+    default:
+      break;
+  }
+  if (kept == v) return {};
+  return fmt::format(", and stores it as {}{}", kept, unit);
+}
+
+/// Values the builder reads but that lie outside their documented range:
+/// accepted silently, almost always a mistake. Returns false when there is
+/// one.
+bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
+                 const std::vector<RowItem>& items, std::vector<Diagnostic>& out) {
+  std::vector<std::optional<int64_t>> values;
+  for (size_t k = 0; k < items.size(); ++k) {
+    values.push_back(kind.values[k].type == ValueType::kText ? std::nullopt
+                                                             : item_value(items[k].text));
+  }
+  bool in_range = true;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const RowValue& expected = kind.values[k];
+    if (!values[k] || (*values[k] >= expected.min && *values[k] <= expected.max)) continue;
+    in_range = false;
+    const int64_t v = *values[k];
+    const RowItem& it = items[k];
+    const std::string unit = expected.unit.empty() ? "" : " " + std::string(expected.unit);
+    out.push_back(make(
+        Severity::kWarning, "value-range", file, line, it.column,
+        std::max(it.end_column, it.column + 1),
+        fmt::format("{} {}{} is outside its range {} .. {}{}: the builder accepts it silently{}",
+                    expected.name, v, it.text.empty() ? " (an empty item)" : "", expected.min,
+                    expected.max, unit, kept_as(kind.id, expected.name, v, values))));
+  }
+  return in_range;
+}
+
+bool has_letter(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const char l = lower_ascii(c);
+    return l >= 'a' && l <= 'z';
+  });
+}
+
+/// A curve key other than "curva", a side letter and a class digit: the
+/// reader takes any key with an "s" as left-hand and any other as
+/// right-hand, and the smallest digit 1 to 6 as the class, so a slip of
+/// the side letter still bends the line, the wrong way or not as meant.
+void lint_curve_key(SourceOrigin::File file, int line, const RowItem& key,
+                    std::vector<Diagnostic>& out) {
+  const auto [curve_class, left_hand] = curve_key(key.text);
+  if (curve_class == 0) return;  // the reader refuses it (code 103)
+  // Compared as written, quotes included: a quoted key is no spelling to
+  // copy either.
+  const std::string written = fmt::format("curva{}{}", left_hand ? 's' : 'd', curve_class);
+  if (lowered(key.text) == written) return;
+  out.push_back(make(
+      Severity::kWarning, "curve-key", file, line, key.column, key.end_column,
+      fmt::format("the curve key \"{}\" is read as a class {} {} curve (a key with an \"s\" is "
+                  "left-hand, any other right-hand; the class is its smallest digit 1 to 6); "
+                  "write \"curvas{}\" or \"curvad{}\"",
+                  shown_item(key.text), curve_class, left_hand ? "left-hand" : "right-hand",
+                  curve_class, curve_class)));
+}
+
+/// A key that matches no key word of its zone, with the key words it may
+/// be a slip of.
+Diagnostic unknown_key_warning(SourceOrigin::File file, const TextRow& r) {
+  const RowItem& key = r.key;
+  const std::span<const RowKind> kinds = row_kinds(*r.zone);
+  // The key words are the first word of each key: "segnale 1" still finds
+  // "segnale".
+  const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> first_words;
+  for (const RowKind& k : kinds) {
+    keys.push_back(k.key);
+    first_words.push_back(k.key.substr(0, k.key.find(' ')));
+  }
+  std::vector<std::string> near = closest_words(key.text, keys);
+  for (const std::string& w : closest_words(word, first_words)) {
+    for (const RowKind& k : kinds) {
+      if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
+        near.emplace_back(k.key);
+      }
+    }
+  }
+  if (near.size() > 3) near.resize(3);
+  return make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column,
+              fmt::format("unknown key word \"{}\": the builder ignores this row{}",
+                          shown_item(key.text), did_you_mean(near)));
+}
+
+/// Whether the first digit of a key item written as a whole row stands
+/// where the values would follow the key word: past the middle of the key
+/// word's length. The key words that carry a digit ("curvas4",
+/// "ripetizione segnali 4 codici") carry it past their middle, so what this
+/// leaves out is a digit before where the key word could end
+/// ("1 velocita 80").
+bool number_follows_key_word(std::string_view item, const RowKind& kind) {
+  const size_t digit = item.find_first_of("0123456789");
+  return digit != std::string_view::npos && digit > kind.key.size() / 2;
+}
+
+/// A whole row in one item: blanks, tabs or semicolons where the commas
+/// belong. Returns false when the row is not of that kind.
+bool blank_separated_warning(SourceOrigin::File file, const TextRow& r,
+                             std::vector<Diagnostic>& out) {
+  const RowKind& kind = *r.kind;
+  const std::string_view key = r.key.text;
+  if (!r.values.empty() || !r.extra.empty()) return false;
+  if (key.find_first_of(" \t;") == std::string_view::npos || kind.values.empty() ||
+      kind.values.front().type == ValueType::kText || !number_follows_key_word(key, kind)) {
+    return false;
+  }
+  out.push_back(make(Severity::kWarning, "blank-separated", file, r.line, r.key.column,
+                     r.key.end_column,
+                     fmt::format("the items of this \"{}\" row are separated by {}: the builder "
+                                 "reads the whole row as its key and takes the values from the "
+                                 "next rows; separate the items with commas",
+                                 kind.key, separators_of(key))));
+  return true;
+}
+
+/// The number items of a row the builder cannot read. Returns false when
+/// there is one.
+bool number_problems(SourceOrigin::File file, const TextRow& r, std::vector<Diagnostic>& out) {
+  const size_t before = out.size();
+  for (size_t k = 0; k < r.values.size(); ++k) {
+    const RowValue& expected = r.kind->values[k];
+    if (expected.type != ValueType::kText) lint_number(file, r.line, r.values[k], expected, out);
+  }
+  return out.size() == before;
+}
+
+/// A row short of values, which the builder fills from the next row, or
+/// one with items past its values, which the builder reads as the next key.
+/// `lines` are the text's, where a short row takes a missing text from.
+/// Returns false when there is one.
+bool value_count_warning(SourceOrigin::File file, const TextRow& r,
+                         const std::vector<std::string_view>& lines, std::vector<Diagnostic>& out) {
+  const RowKind& kind = *r.kind;
+  const size_t taken = r.values.size();
+  const int line_end = static_cast<int>(r.text.size()) + 1;
+  if (taken < kind.values.size()) {
+    std::string msg = fmt::format(
+        "\"{}\" takes {}; this row has {}: the builder takes the missing "
+        "{} from the next row",
+        kind.key, values_text(kind), taken, kind.values.size() - taken == 1 ? "one" : "ones");
+    // A missing number fails the read on the next row's key (an error of
+    // its own); a missing text takes that key silently, and the row it
+    // began is lost.
+    const RowValue& missing = kind.values[taken];
+    if (missing.type == ValueType::kText) {
+      if (const std::optional<LineKey> next = next_key(lines, r.line)) {
+        msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
+                           missing.name, shown_item(next->key.text), next->line);
+      }
+    }
+    out.push_back(
+        make(Severity::kWarning, "value-count", file, r.line, r.key.column, line_end, msg));
+    return false;
+  }
+  if (r.extra.empty()) return true;
+  const size_t extra = r.extra.size();
+  Diagnostic d =
+      make(Severity::kWarning, "value-count", file, r.line, r.extra.front().column, line_end,
+           fmt::format("\"{}\" takes {}; this row has {}: the builder reads the extra "
+                       "{} as the next key",
+                       kind.key, values_text(kind), taken + extra, extra == 1 ? "item" : "items"));
+  // The usual cause: a comma inside a name, which ends the name there.
+  if (kind.values.back().type == ValueType::kText) {
+    d.message +=
+        fmt::format("; a {} with a comma in it goes in double quotes", kind.values.back().name);
+  }
+  out.push_back(std::move(d));
+  // The values themselves are read as the row shows them.
+  return true;
+}
+
+/// `lines` are the text's, where a row short of a text value takes it from
+/// the next line that holds an item.
+void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
+              LintResult& result) {
+  std::vector<Diagnostic>& out = result.diagnostics;
+  // An item the readers refuse to read (its quotes aside) stops the text
+  // there, the readers' own error.
+  if (r.key.text.size() > ItemStream::kMaxTextItem + 2) return;
+  if (r.kind == nullptr) {
+    // Values spilled from a row above are reported there.
+    if (has_letter(r.key.text)) out.push_back(unknown_key_warning(file, r));
+    return;
+  }
+  if (r.kind->id == RowId::kCurve) lint_curve_key(file, r.line, r.key, out);
+
+  LintedRow row{r.kind->id, r.line, {}};
+  if (blank_separated_warning(file, r, out)) {
+    // The builder reads other values than the row shows.
+    row.complete = false;
+    result.rows.push_back(std::move(row));
+    return;
+  }
+  row.values = r.values;
+  // A value that cannot be read fails the row already; one that can is
+  // judged against its documented range.
+  row.complete = number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, out);
+  if (!value_count_warning(file, r, lines, out)) row.complete = false;
+  result.rows.push_back(std::move(row));
+}
+
+}  // namespace
+
+LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope scope) {
+  LintResult result;
+  // With kCodes, what carries no code is dropped as soon as a line is
+  // done, and no row is kept: a long text then leaves nothing behind.
+  size_t kept = 0;
+  const auto keep_in_scope = [&] {
+    if (scope != LintScope::kCodes) return;
+    std::vector<Diagnostic>& ds = result.diagnostics;
+    ds.erase(std::remove_if(ds.begin() + static_cast<std::ptrdiff_t>(kept), ds.end(),
+                            [](const Diagnostic& d) { return d.code == 0; }),
+             ds.end());
+    kept = ds.size();
+    result.rows.clear();
+  };
+  TextRowReader reader(file, text);
+  const std::vector<std::string_view>& lines = reader.lines();
+  lint_encoding(file, lines, result.diagnostics);
+  lint_validity(file, text, result.diagnostics);
+
+  bool started = false;
+  struct LastRow {
+    int line;
+    std::string_view key;
+    size_t length;
+  };
+  std::optional<LastRow> last_row;
+  TextRow r;
+  while (reader.next(r)) {
+    keep_in_scope();
+    last_row = LastRow{r.line, r.key.text, r.text.size()};
+    switch (r.role) {
+      case RowRole::kPreamble:
+      case RowRole::kSeparator:
+        break;
+      case RowRole::kStart:
+        started = true;
+        break;
+      case RowRole::kHeader: {
+        const RowItem& key = r.key;
+        // Lowered only where it can be a header: a copy of a long item is
+        // of no use.
+        const std::string key_lower = key.text.size() <= longest_header() ? lowered(key.text) : "";
+        const std::span<const std::string_view> headers = header_lines();
+        if (std::find(headers.begin(), headers.end(), key_lower) == headers.end()) {
+          // Ties go to the header the readers list first.
+          const std::vector<std::string> near = closest_words(key.text, headers, 1);
+          if (!near.empty()) {
+            result.diagnostics.push_back(make(
+                Severity::kWarning, "header-misspelt", file, r.line, key.column, key.end_column,
+                fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
+                            near.front())));
+          }
+        }
+        break;
+      }
+      case RowRole::kRow:
+        lint_row(file, r, lines, result);
+        break;
+    }
+  }
+
+  if (!started) {
+    // The line reader records code 102 for this itself.
+    if (file != SourceOrigin::File::kLineDescription) {
+      Diagnostic d = make(Severity::kWarning, "no-general-header", file, 0, 0, 0,
+                          "the text has no \"[generale]\" item: the builder reads nothing of it");
+      // A misspelt "[generale]" is the usual cause.
+      for (size_t k = 0; k < lines.size(); ++k) {
+        LineItems items(lines[k]);
+        if (items.at_end()) continue;
+        const RowItem key = items.text();
+        if (looks_like_header(key.text) && !closest_words(key.text, {&kGenerale, 1}, 1).empty()) {
+          d.at.line = static_cast<int>(k) + 1;
+          d.at.column = key.column;
+          d.end_column = key.end_column;
+          d.message +=
+              fmt::format("; did you mean \"[generale]\" for \"{}\"?", shown_item(key.text));
+          break;
+        }
+      }
+      result.diagnostics.push_back(std::move(d));
+    }
+  } else if (last_row) {
+    // A longer item is no header: only its start needs lowering.
+    if (lowered(last_row->key.substr(0, longest_header() + 1)) != "[fine]") {
+      result.diagnostics.push_back(make(
+          Severity::kWarning, "no-end-header", file, last_row->line, 1,
+          static_cast<int>(last_row->length) + 1,
+          "the text ends without \"[fine]\": the builder never takes the last item of a text as "
+          "read, so this row's last value may be lost; end the text with a \"[fine]\" row"));
+    }
+  }
+  keep_in_scope();
+  return result;
+}
+
+}  // namespace scenario::authoring

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "compiler/diagnostic.h"
+#include "compiler/item_scan.h"
+#include "compiler/row_kinds.h"
+
+// What the lint's row checks (lint.cpp) and its passes over the rows of
+// both texts (lint_semantics.cpp) share; no other file includes it.
+namespace scenario::authoring::lint_parts {
+
+/// clock_seconds' step for a time that is only compared and shown.
+constexpr int64_t unchanged(int64_t v) { return v; }
+
+inline Diagnostic make(Severity severity, std::string rule, SourceOrigin::File file, int line,
+                       int column, int end_column, std::string message) {
+  Diagnostic d;
+  d.severity = severity;
+  d.rule = std::move(rule);
+  d.at = {file, line, column, {}};
+  d.end_column = end_column;
+  d.message = std::move(message);
+  return d;
+}
+
+/// A number item as the builder reads it (an empty item is 0), or nothing
+/// when it is no whole number.
+inline std::optional<int64_t> item_value(std::string_view t) {
+  const WholeNumber n = whole_number(t);
+  if (n.form != NumberForm::kWhole) return std::nullopt;
+  return n.value;
+}
+
+/// Index of the value named `name` in the row's kind, or -1.
+inline int value_index(RowId kind, std::string_view name) {
+  const RowKind& k = row_kind(kind);
+  for (size_t i = 0; i < k.values.size(); ++i) {
+    if (k.values[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace scenario::authoring::lint_parts

@@ -1,0 +1,82 @@
+#include "tools/check/check_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <memory>
+
+#include "authoring/check/check.h"
+#include "platform/file_system.h"
+#include "tools/diagnostic_output.h"
+#include "tools/exit_status.h"
+#include "tools/tool_files.h"
+
+namespace scenario::tools {
+
+using authoring::check_texts;
+using authoring::CheckRequest;
+
+int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ostream& out,
+              std::ostream& err) {
+  CheckedTexts texts{req.line_text_path, {}, req.train_text_path, {}};
+  if (const int status =
+          read_description("line description", req.line_text_path, &texts.line_text, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status =
+          read_description("train description", req.train_text_path, &texts.train_text, err);
+      status != 0) {
+    return status;
+  }
+  std::vector<Diagnostic> ds;
+  try {
+    ds = check_texts(texts.line_text, texts.train_text, req);
+  } catch (const FileError& e) {
+    err << "scenario_tool: the compile stage failed: " << e.what() << "\n";
+    return kExitSoftware;
+  }
+  switch (format) {
+    case CheckFormat::kText:
+      print_text(ds, texts, out);
+      break;
+    case CheckFormat::kJson:
+      print_json(ds, texts, out);
+      break;
+    case CheckFormat::kSarif:
+      print_sarif(ds, texts, out);
+      break;
+  }
+  const bool failed = std::any_of(ds.begin(), ds.end(), [&](const Diagnostic& d) {
+    return d.severity == Severity::kError || werror;
+  });
+  return failed ? kExitProblem : kExitClean;
+}
+
+Runner add_check_command(CLI::App& app, const ToolContext& context) {
+  struct Options {
+    CheckRequest check;
+    std::string format = "text";
+    bool werror = false;
+  };
+  const auto o = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "check", "Report every problem of a line and a train description, errors and warnings");
+  cmd->add_option("LINE_TEXT", o->check.line_text_path, "Line description text")->required();
+  cmd->add_option("TRAIN_TEXT", o->check.train_text_path, "Train description text")->required();
+  cmd->add_option("--format", o->format, "text, json or sarif")
+      ->check(CLI::IsMember({"text", "json", "sarif"}))
+      ->capture_default_str();
+  cmd->add_flag("--werror", o->werror, "Fail (status 1) on warnings too");
+  cmd->add_option("--scenario", o->check.scenario_name,
+                  "Scenario name, checked as pack checks it (seals the files)");
+  cmd->add_option("--train", o->check.train_code,
+                  "Train code, checked as pack checks it (seals the files)");
+  return [o, context] {
+    const CheckFormat format = o->format == "json"    ? CheckFormat::kJson
+                               : o->format == "sarif" ? CheckFormat::kSarif
+                                                      : CheckFormat::kText;
+    return run_check(o->check, format, o->werror, context.out, context.err);
+  };
+}
+
+}  // namespace scenario::tools

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+
+#include "authoring/check/check.h"
+#include "tools/command.h"
+
+namespace scenario::tools {
+
+enum class CheckFormat { kText, kJson, kSarif };
+
+/// Reads both texts, checks them and prints the result. Returns 0 with no
+/// error (warnings allowed), 1 with an error or, with `werror`, a warning,
+/// 66 when a text cannot be read, 65 when it is above the size the tools
+/// read.
+int run_check(const authoring::CheckRequest& req, CheckFormat format, bool werror,
+              std::ostream& out, std::ostream& err);
+
+/// `check LINE_TEXT TRAIN_TEXT [--format F] [--werror] [--scenario S] [--train T]`.
+Runner add_check_command(CLI::App& app, const ToolContext& context);
+
+}  // namespace scenario::tools

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string_view>
+
+#include "sources/scenario_data.h"
+
+namespace CLI {
+class App;
+}
+
+namespace scenario::tools {
+
+/// What every command may use: where it prints, and the scenario the tool
+/// was built with.
+struct ToolContext {
+  std::ostream& out;
+  std::ostream& err;
+  const ScenarioData& carried;
+};
+
+/// Runs a command once its command line is parsed; returns the exit status.
+using Runner = std::function<int()>;
+
+/// One subcommand of scenario_tool. `add` gives `app` the subcommand `name`
+/// with its description and options, and returns what runs it: the request
+/// the options fill lives in the runner.
+struct Command {
+  std::string_view name;
+  Runner (*add)(CLI::App& app, const ToolContext& context);
+};
+
+}  // namespace scenario::tools

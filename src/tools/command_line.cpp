@@ -1,0 +1,146 @@
+#include "tools/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "authoring/text/spelling.h"
+#include "scenario_version.h"
+#include "tools/check/check_command.h"
+#include "tools/command.h"
+#include "tools/compile/compile_command.h"
+#include "tools/draw/draw_command.h"
+#include "tools/exit_status.h"
+#include "tools/explain/explain_command.h"
+#include "tools/inspect/inspect_command.h"
+#include "tools/pack/example_command.h"
+#include "tools/pack/pack_command.h"
+#include "tools/pack/unpack_command.h"
+#include "tools/preview/preview_command.h"
+#include "tools/synthesize/synthesize_command.h"
+
+namespace scenario::tools {
+
+namespace {
+
+using authoring::closest_words;
+
+/// Every name a subcommand answers to, for "did you mean".
+std::vector<std::string> command_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    names.push_back(sub->get_name());
+    for (const std::string& alias : sub->get_aliases()) names.push_back(alias);
+  }
+  return names;
+}
+
+std::vector<std::string> option_names(const CLI::App& cmd) {
+  std::vector<std::string> names{"--help"};
+  for (const CLI::Option* o : cmd.get_options()) {
+    for (const std::string& l : o->get_lnames()) names.push_back("--" + l);
+    for (const std::string& sn : o->get_snames()) names.push_back("-" + sn);
+  }
+  return names;
+}
+
+std::string did_you_mean(const std::string& word, const std::vector<std::string>& names) {
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  return authoring::did_you_mean(closest_words(word, views));
+}
+
+}  // namespace
+
+namespace {
+
+// Every subcommand, in the order --help lists them.
+constexpr Command kCommands[] = {
+    {"check", add_check_command},
+    {"compile", add_compile_command},
+    {"inspect", add_inspect_command},
+    {"draw", add_draw_command},
+    {"synthesize", add_synthesize_command},
+    {"explain", add_explain_command},
+    {"preview", add_preview_command},
+    {"export-carried", add_export_carried_command},
+    {"pack", add_pack_command},
+    {"unpack", add_unpack_command},
+    {"example", add_example_command},
+};
+
+/// CLI11 would call an unknown subcommand or leading option "not expected":
+/// name it and the nearest ones instead. True when one was named.
+bool named_unknown_word(const std::vector<std::string>& args, const CLI::App& app,
+                        std::ostream& err) {
+  if (args.empty() || args[0].empty()) return false;
+  if (args[0][0] == '-') {
+    const std::vector<std::string> names = option_names(app);
+    const std::string word = args[0].substr(0, args[0].find('='));
+    if (std::find(names.begin(), names.end(), word) != names.end()) return false;
+    err << "scenario_tool: unknown option '" << word << "'" << did_you_mean(word, names)
+        << "\nRun with --help for more information.\n";
+    return true;
+  }
+  const std::vector<std::string> names = command_names(app);
+  if (std::find(names.begin(), names.end(), args[0]) != names.end()) return false;
+  err << "scenario_tool: '" << args[0] << "' is not a command" << did_you_mean(args[0], names)
+      << "\nRun with --help for the list of commands.\n";
+  return true;
+}
+
+/// Parses `args`; nothing when a command is to run, else the exit status
+/// after what CLI11 printed (help, the version, a usage error).
+std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>& args,
+                                   std::ostream& out, std::ostream& err) {
+  // CLI11 parses argv-style arrays; keep the strings alive beside them.
+  std::vector<std::string> argv_strings{"scenario_tool"};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings) argv.push_back(s.data());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ExtrasError& e) {
+    const CLI::App* cmd = &app;
+    for (const CLI::App* sub : app.get_subcommands()) cmd = sub;
+    const std::vector<std::string> extras = cmd->remaining(false);
+    const std::string word = extras.empty() ? "" : extras.front();
+    if (!word.empty() && word[0] == '-') {
+      err << "scenario_tool: unknown option '" << word << "'"
+          << did_you_mean(word.substr(0, word.find('=')), option_names(*cmd)) << "\n";
+    } else {
+      err << "scenario_tool: " << e.what() << "\n";
+    }
+    err << "Run with --help for more information.\n";
+    return kExitUsage;
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, out, err);
+    return status == 0 ? 0 : kExitUsage;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const ScenarioData& carried) {
+  CLI::App app{"Check, compile, inspect and draw a scenario.", "scenario_tool"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("scenario_tool ") + SCENARIO_VERSION,
+                       "Print the version and end");
+  const ToolContext context{out, err, carried};
+  std::vector<Runner> runners;
+  for (const Command& c : kCommands) {
+    runners.push_back(c.add(app, context));
+    // The table's name is the one the command gives itself.
+    app.get_subcommand(std::string(c.name));
+  }
+  if (named_unknown_word(args, app, err)) return kExitUsage;
+  if (const std::optional<int> status = parse_arguments(app, args, out, err)) return *status;
+  for (size_t k = 0; k < std::size(kCommands); ++k) {
+    if (app.get_subcommand(std::string(kCommands[k].name))->parsed()) return runners[k]();
+  }
+  return kExitUsage;
+}
+
+}  // namespace scenario::tools

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <ostream>
+
+#include "authoring/check/compile_run.h"
+#include "tools/command.h"
+
+namespace scenario::tools {
+
+/// What `compile` is asked: the compile, and how its files are written and
+/// its report printed.
+struct CompileCommand {
+  authoring::CompileRequest compile;
+  /// Write nothing when any code is recorded.
+  bool strict = false;
+  /// Replace read-only output files too.
+  bool force = false;
+  /// Print the report as one JSON object.
+  bool json = false;
+};
+
+/// Reads both texts, compiles and writes the binary files into
+/// req.out_dir (created when missing). The three files of the names it
+/// writes are removed first, so that no older file outlives a run that
+/// writes fewer. Prints the report as text (with the source line under the
+/// message) or JSON and returns the exit status: 0 nothing recorded, 1 a
+/// code recorded, 2 reserved slot taken, 64 bad names, 66 a text
+/// unreadable, 73 an output file not writable or not removable, or refused
+/// before anything is removed (a folder, a pipe or a device in its place, a
+/// read-only file without req.force).
+int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err);
+
+/// `compile LINE_TEXT TRAIN_TEXT --scenario S --train T --out DIR [--no-plan]
+/// [--json] [--strict] [--force]`.
+Runner add_compile_command(CLI::App& app, const ToolContext& context);
+
+}  // namespace scenario::tools

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "tools/command.h"
+
+namespace scenario::tools {
+
+struct PreviewRequest {
+  std::string line_text_path;
+  std::string train_text_path;
+  std::string output;  // the page file; unused with `serve`
+  std::string scenario_name;
+  std::string train_code;
+  bool serve = false;
+  int port = 8765;
+  /// Replace a read-only page file too.
+  bool force = false;
+};
+
+/// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad
+/// names or options, 65 when a text is above the size the tools read, 66
+/// when a text cannot be read, 73 when the page cannot be written (or is
+/// refused: a folder, a pipe or a device in its place, a read-only file
+/// without req.force) or the port cannot be bound.
+int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
+
+/// `preview LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
+/// [--train T] [--force]`.
+Runner add_preview_command(CLI::App& app, const ToolContext& context);
+
+}  // namespace scenario::tools
