@@ -64,6 +64,7 @@ TEST(TextInputs, AFolderReadsAsItsTwoTexts) {
       {"compile", {"compile"}, {"--out", out}},
       {"compile as JSON", {"compile"}, {"--out", out, "--json", "--train", "K9"}},
       {"preview", {"preview"}, {"-o", "-"}},
+      {"draw", {"draw"}, {"-o", "-"}},
   };
   for (const std::string& folder : {clean, faulty}) {
     const std::vector<std::string> two = {folder + "/line.txt", folder + "/train.txt"};
@@ -82,6 +83,63 @@ TEST(TextInputs, AFolderReadsAsItsTwoTexts) {
         EXPECT_NE(a.status, 64) << a.err;
       }
     }
+  }
+}
+
+// draw compiles the texts in memory as compile writes them: the picture of
+// the texts is the picture of the files compile makes of them. A code
+// recorded is told, and the picture still drawn; a reserved slot taken
+// leaves the builder, and draw, without files.
+TEST(TextInputs, DrawOfTheTextsIsDrawOfTheirCompiledFiles) {
+  TempDir dir;
+  const std::string mine = dir / "mine";
+  ASSERT_EQ(run({"example", mine}).status, 0);
+  const std::string out = dir / "out";
+  ASSERT_EQ(run({"compile", mine, "--out", out}).status, 0);
+  const ToolRun texts = run({"draw", mine, "-o", "-"});
+  const ToolRun files = run({"draw", out, "-o", "-"});
+  ASSERT_EQ(texts.status, 0) << texts.err;
+  EXPECT_EQ(texts.out, files.out);
+  EXPECT_EQ(texts.err, "");
+  // With the compiled files beside them, the texts are drawn.
+  fs::copy(out, mine);
+  const ToolRun written = run({"draw", mine, "-o", dir / "x.svg"});
+  EXPECT_EQ(written.out, "drew mine / T1 from " + mine + "/line.txt and " + mine +
+                             "/train.txt into " + (dir / "x.svg") + "\n");
+
+  const std::string faulty = dir / "faulty";
+  struct Row {
+    const char* what;
+    const char* file;
+    std::string text;
+    int status;
+    std::string err;
+  };
+  const std::string train = read_file(kColleverde / "train.txt");
+  const std::string line = read_file(kColleverde / "line.txt");
+  const Row rows[] = {
+      {"a signal in a taken cell", "train.txt",
+       with(train, "[segnali]\n", "[segnali]\nsegnale, 5050, 1, 4, 1, 0, 0, 0, 0,0,0, 0\n"), 0,
+       "scenario_tool: the compile records code 16 at " + faulty +
+           "/train.txt:19:13; scenario_tool check " + faulty + "/line.txt " + faulty +
+           "/train.txt tells more\n"},
+      {"a speed board at 0 m", "line.txt",
+       with(line, "[cartelli]\n", "[cartelli]\nindicatori_vmax, 0, 70, 75, 75, 0, , , , 0\n"), 2,
+       "scenario_tool: the compile records code 1250; scenario_tool check " + faulty +
+           "/line.txt " + faulty +
+           "/train.txt tells more\nscenario_tool: no picture: the builder stops at a reserved slot "
+           "and "
+           "writes no file\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(faulty);
+    fs::copy(kColleverde, faulty);
+    write_file(faulty + "/" + r.file, r.text);
+    const ToolRun d = run({"draw", faulty, "-o", "-"});
+    EXPECT_EQ(d.status, r.status) << d.err;
+    EXPECT_EQ(d.err, r.err);
+    EXPECT_EQ(d.out.empty(), r.status != 0);
   }
 }
 
