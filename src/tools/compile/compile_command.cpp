@@ -15,6 +15,7 @@
 #include "platform/host_path.h"
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
+#include "tools/scenario_names.h"
 #include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
@@ -257,18 +258,26 @@ Runner add_compile_command(CLI::App& app, const ToolContext& context) {
   CLI::App* cmd =
       app.add_subcommand("compile", "Compile a line and a train description into binary files");
   add_texts_option(cmd, o->texts);
-  cmd->add_option("--scenario", c.scenario_name,
-                  "Scenario name (default: the folder's name, or the builder's file names')");
-  cmd->add_option("--train", c.train_code,
-                  "Train code (default: " + std::string(kDefaultTrainCode) +
-                      " for a folder, or the builder's file names')");
+  CLI::Option* scenario =
+      cmd->add_option("--scenario", c.scenario_name,
+                      "Scenario name (default: the folder's name, or the builder's file names')");
+  CLI::Option* train = cmd->add_option("--train", c.train_code,
+                                       "Train code (default: " + std::string(kDefaultTrainCode) +
+                                           " for a folder, or the builder's file names')");
   cmd->add_option("--out", c.out_dir, "Directory for the binary files")->required();
   cmd->add_flag("--no-plan", o->no_plan,
                 "Build no line plan; an older line plan file stays as it is");
   cmd->add_flag("--json", o->command.json, "Print the report as one JSON object");
   cmd->add_flag("--strict", o->command.strict, "Write no file when any code is recorded");
   cmd->add_flag("--force", o->command.force, "Replace read-only output files too");
-  return [o, context] {
+  return [o, context, scenario, train] {
+    // An option given empty is refused as empty, not taken as left out.
+    for (const auto& [option, name] : {std::pair(scenario, &o->command.compile.scenario_name),
+                                       std::pair(train, &o->command.compile.train_code)}) {
+      if (option->count() > 0 && !usable_name(option->get_name(), *name, context.err)) {
+        return kExitUsage;
+      }
+    }
     TextInputs in;
     if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
     o->command.compile.line_text_path = in.line_text_path;
