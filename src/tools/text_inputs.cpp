@@ -36,19 +36,23 @@ std::string all_text_names() {
   return names;
 }
 
-void add_texts_option(CLI::App* cmd, std::vector<std::string>& texts) {
-  cmd->add_option("TEXTS", texts,
-                  "Scenario folder (line.txt, train.txt), or the line and the train description")
-      ->required()
-      ->expected(1, 2);
+void add_texts_option(CLI::App* cmd, TextArguments& texts, const char* first_help) {
+  cmd->add_option("TEXTS", texts.first, first_help)->required();
+  cmd->add_option_function<std::string>(
+      "TRAIN_TEXT",
+      [&texts](const std::string& path) {
+        texts.second = path;
+        texts.two = true;
+      },
+      "The train description, after the line description");
 }
 
-int text_inputs(const std::vector<std::string>& args, TextInputs* in, std::ostream& err) {
-  if (args.size() == 2) {
-    *in = TextInputs{args[0], args[1], {}};
+int text_inputs(const TextArguments& args, TextInputs* in, std::ostream& err) {
+  if (args.two) {
+    *in = TextInputs{args.first, args.second, {}};
     return 0;
   }
-  const std::string& dir = args.empty() ? std::string() : args.front();
+  const std::string& dir = args.first;
   if (dir.empty() || host_entry(dir) != HostEntry::kDirectory) {
     err << "scenario_tool: '" << authoring::escape_controls(authoring::shown_message(dir))
         << "' is no folder; give a scenario folder (line.txt, train.txt) or the line and the "

@@ -4,7 +4,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace CLI {
 class App;
@@ -34,15 +33,27 @@ struct TextInputs {
   std::string folder;
 };
 
-/// The one positional TEXTS of a command that reads the two texts: a
-/// scenario folder, or the line and the train description.
-void add_texts_option(CLI::App* cmd, std::vector<std::string>& texts);
+/// The positionals of a command that reads the two texts, as given: a
+/// scenario folder alone, or the line and the train description.
+struct TextArguments {
+  std::string first;
+  std::string second;
+  /// True when the second was given (even empty).
+  bool two = false;
+};
+
+/// Gives `cmd` the positionals TEXTS (required) and TRAIN_TEXT: two
+/// single ones, so that a word past them is an extra that the command line
+/// names as such ("unknown option").
+void add_texts_option(
+    CLI::App* cmd, TextArguments& texts,
+    const char* first_help = "Scenario folder (line.txt, train.txt), or the line description");
 
 /// One argument: a folder, read as its line.txt and train.txt, named as
 /// pack names them so that every message reads as with the two paths; two:
 /// the texts. Returns 0, or kExitUsage after a line on `err` when the one
 /// argument is no folder.
-int text_inputs(const std::vector<std::string>& args, TextInputs* in, std::ostream& err);
+int text_inputs(const TextArguments& args, TextInputs* in, std::ostream& err);
 
 /// The train code a scenario folder implies: pack's layout names no train.
 inline constexpr std::string_view kDefaultTrainCode = "T1";

@@ -56,7 +56,7 @@ int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ost
 Runner add_check_command(CLI::App& app, const ToolContext& context) {
   struct Options {
     CheckRequest check;
-    std::vector<std::string> texts;
+    TextArguments texts;
     std::string format = "text";
     bool werror = false;
   };

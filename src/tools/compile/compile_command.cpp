@@ -250,7 +250,7 @@ int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err)
 Runner add_compile_command(CLI::App& app, const ToolContext& context) {
   struct Options {
     CompileCommand command;
-    std::vector<std::string> texts;
+    TextArguments texts;
     bool no_plan = false;
   };
   const auto o = std::make_shared<Options>();

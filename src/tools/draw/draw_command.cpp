@@ -193,10 +193,10 @@ int compile_route(const DrawRequest& req, const TextInputs& in, RouteFiles* rout
 
 int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err) {
   TextInputs in;
-  if (req.texts.size() == 2) {
-    in = TextInputs{req.texts[0], req.texts[1], {}};
+  if (req.texts.two) {
+    in = TextInputs{req.texts.first, req.texts.second, {}};
   } else {
-    const std::string& given = req.texts.empty() ? std::string() : req.texts.front();
+    const std::string& given = req.texts.first;
     if (host_entry(given) != HostEntry::kDirectory) {
       err << "scenario_tool: '" << given << "' is not a directory\n";
       return kExitNoInput;
@@ -215,7 +215,7 @@ int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err) {
     if (const int status = compile_route(req, in, &route, err); status != 0) return status;
     drawn_from = " from " + in.line_text_path + " and " + in.train_text_path;
   } else {
-    const std::string dir = without_trailing_separators(req.texts.front());
+    const std::string dir = without_trailing_separators(req.texts.first);
     const std::string stem = find_stem(req, dir, err);
     if (stem.empty()) return kExitUsage;
     if (const int status = read_route(req, dir, stem, &route, err); status != 0) return status;
@@ -237,11 +237,9 @@ Runner add_draw_command(CLI::App& app, const ToolContext& context) {
   const auto req = std::make_shared<DrawRequest>();
   CLI::App* cmd = app.add_subcommand(
       "draw", "Draw a scenario as one SVG picture: its texts, or its compiled files");
-  cmd->add_option("TEXTS", req->texts,
-                  "Scenario folder (line.txt, train.txt), the line and the train description, or "
-                  "a folder of compiled files")
-      ->required()
-      ->expected(1, 2);
+  add_texts_option(cmd, req->texts,
+                   "Scenario folder (line.txt, train.txt), the line description, or a folder of "
+                   "compiled files");
   cmd->add_option("-o,--output", req->output, "SVG file to write; - for standard output")
       ->required();
   cmd->add_option("--scenario", req->scenario_name,

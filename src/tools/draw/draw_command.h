@@ -2,16 +2,16 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "tools/command.h"
+#include "tools/text_inputs.h"
 
 namespace scenario::tools {
 
 struct DrawRequest {
   /// A folder of compiled files or of the texts (line.txt, train.txt), or
   /// the line and the train description.
-  std::vector<std::string> texts;
+  TextArguments texts;
   std::string output;
   std::string scenario_name;  // empty: guessed from the files in `dir`
   std::string train_code;

@@ -103,7 +103,7 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
 Runner add_preview_command(CLI::App& app, const ToolContext& context) {
   struct Options {
     PreviewRequest request;
-    std::vector<std::string> texts;
+    TextArguments texts;
   };
   const auto o = std::make_shared<Options>();
   PreviewRequest& r = o->request;
