@@ -1,7 +1,5 @@
 #include "tools/text_inputs.h"
 
-#include <CLI/CLI.hpp>
-
 #include "authoring/scenario/scenario_folder.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
@@ -34,17 +32,6 @@ std::string all_text_names() {
     names += n;
   }
   return names;
-}
-
-void add_texts_option(CLI::App* cmd, TextArguments& texts, const char* first_help) {
-  cmd->add_option("TEXTS", texts.first, first_help)->required();
-  cmd->add_option_function<std::string>(
-      "TRAIN_TEXT",
-      [&texts](const std::string& path) {
-        texts.second = path;
-        texts.two = true;
-      },
-      "The train description, after the line description");
 }
 
 int text_inputs(const TextArguments& args, TextInputs* in, std::ostream& err) {

@@ -5,10 +5,6 @@
 #include <string>
 #include <string_view>
 
-namespace CLI {
-class App;
-}
-
 namespace scenario::tools {
 
 // The two description texts a command reads, given as a scenario folder in
@@ -41,13 +37,6 @@ struct TextArguments {
   /// True when the second was given (even empty).
   bool two = false;
 };
-
-/// Gives `cmd` the positionals TEXTS (required) and TRAIN_TEXT: two
-/// single ones, so that a word past them is an extra that the command line
-/// names as such ("unknown option").
-void add_texts_option(
-    CLI::App* cmd, TextArguments& texts,
-    const char* first_help = "Scenario folder (line.txt, train.txt), or the line description");
 
 /// One argument: a folder, read as its line.txt and train.txt, named as
 /// pack names them so that every message reads as with the two paths; two:
