@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "sources/scenario_data.h"
+#include "tools/text_inputs.h"
 
 namespace CLI {
 class App;
@@ -30,5 +31,12 @@ struct Command {
   std::string_view name;
   Runner (*add)(CLI::App& app, const ToolContext& context);
 };
+
+/// Gives `cmd` the positionals TEXTS (required) and TRAIN_TEXT, filling
+/// `texts`: two single ones, so that a word past them is an extra that the
+/// command line names as such ("unknown option").
+void add_texts_option(
+    CLI::App* cmd, TextArguments& texts,
+    const char* first_help = "Scenario folder (line.txt, train.txt), or the line description");
 
 }  // namespace scenario::tools

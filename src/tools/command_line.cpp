@@ -122,6 +122,17 @@ std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>
 
 }  // namespace
 
+void add_texts_option(CLI::App* cmd, TextArguments& texts, const char* first_help) {
+  cmd->add_option("TEXTS", texts.first, first_help)->required();
+  cmd->add_option_function<std::string>(
+      "TRAIN_TEXT",
+      [&texts](const std::string& path) {
+        texts.second = path;
+        texts.two = true;
+      },
+      "The train description, after the line description");
+}
+
 int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const ScenarioData& carried) {
   CLI::App app{"Check, compile, inspect and draw a scenario.", "scenario_tool"};

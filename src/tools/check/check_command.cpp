@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
+#include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 
 namespace scenario::tools {
@@ -55,14 +56,14 @@ int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ost
 Runner add_check_command(CLI::App& app, const ToolContext& context) {
   struct Options {
     CheckRequest check;
+    TextArguments texts;
     std::string format = "text";
     bool werror = false;
   };
   const auto o = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
       "check", "Report every problem of a line and a train description, errors and warnings");
-  cmd->add_option("LINE_TEXT", o->check.line_text_path, "Line description text")->required();
-  cmd->add_option("TRAIN_TEXT", o->check.train_text_path, "Train description text")->required();
+  add_texts_option(cmd, o->texts);
   cmd->add_option("--format", o->format, "text, json or sarif")
       ->check(CLI::IsMember({"text", "json", "sarif"}))
       ->capture_default_str();
@@ -72,6 +73,12 @@ Runner add_check_command(CLI::App& app, const ToolContext& context) {
   cmd->add_option("--train", o->check.train_code,
                   "Train code, checked as pack checks it (seals the files)");
   return [o, context] {
+    // check takes no names from the paths: it checks names only when given,
+    // so that the folder and the two paths print the same.
+    TextInputs in;
+    if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
+    o->check.line_text_path = in.line_text_path;
+    o->check.train_text_path = in.train_text_path;
     const CheckFormat format = o->format == "json"    ? CheckFormat::kJson
                                : o->format == "sarif" ? CheckFormat::kSarif
                                                       : CheckFormat::kText;

@@ -16,6 +16,7 @@
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
 #include "tools/scenario_names.h"
+#include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -33,11 +34,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 bool same_file(const std::string& a, const std::string& b) { return same_host_file(a, b); }
-
-bool usable_names(const CompileRequest& req, std::ostream& err) {
-  return usable_name("--scenario", req.scenario_name, err) &&
-         usable_name("--train", req.train_code, err);
-}
 
 /// Reads both texts into `texts`, read once and held once: the compile,
 /// check's account and the source lines under the message all read them.
@@ -213,8 +209,11 @@ int exit_status(const CompileReport& report) {
 }  // namespace
 
 int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err) {
-  if (!usable_names(cmd.compile, err)) return kExitUsage;
   CompileRequest req = cmd.compile;
+  if (!names_for("compile", req.line_text_path, req.train_text_path, &req.scenario_name,
+                 &req.train_code, err)) {
+    return kExitUsage;
+  }
   req.out_dir = without_trailing_separators(req.out_dir);
   req.separator = host_path_separator();
 
@@ -251,23 +250,38 @@ int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err)
 Runner add_compile_command(CLI::App& app, const ToolContext& context) {
   struct Options {
     CompileCommand command;
+    TextArguments texts;
     bool no_plan = false;
   };
   const auto o = std::make_shared<Options>();
   CompileRequest& c = o->command.compile;
   CLI::App* cmd =
       app.add_subcommand("compile", "Compile a line and a train description into binary files");
-  cmd->add_option("LINE_TEXT", c.line_text_path, "Line description text")->required();
-  cmd->add_option("TRAIN_TEXT", c.train_text_path, "Train description text")->required();
-  cmd->add_option("--scenario", c.scenario_name, "Scenario name")->required();
-  cmd->add_option("--train", c.train_code, "Train code")->required();
+  add_texts_option(cmd, o->texts);
+  CLI::Option* scenario =
+      cmd->add_option("--scenario", c.scenario_name,
+                      "Scenario name (default: the folder's name, or the builder's file names')");
+  CLI::Option* train = cmd->add_option("--train", c.train_code,
+                                       "Train code (default: " + std::string(kDefaultTrainCode) +
+                                           " for a folder, or the builder's file names')");
   cmd->add_option("--out", c.out_dir, "Directory for the binary files")->required();
   cmd->add_flag("--no-plan", o->no_plan,
                 "Build no line plan; an older line plan file stays as it is");
   cmd->add_flag("--json", o->command.json, "Print the report as one JSON object");
   cmd->add_flag("--strict", o->command.strict, "Write no file when any code is recorded");
   cmd->add_flag("--force", o->command.force, "Replace read-only output files too");
-  return [o, context] {
+  return [o, context, scenario, train] {
+    // An option given empty is refused as empty, not taken as left out.
+    for (const auto& [option, name] : {std::pair(scenario, &o->command.compile.scenario_name),
+                                       std::pair(train, &o->command.compile.train_code)}) {
+      if (option->count() > 0 && !usable_name(option->get_name(), *name, context.err)) {
+        return kExitUsage;
+      }
+    }
+    TextInputs in;
+    if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
+    o->command.compile.line_text_path = in.line_text_path;
+    o->command.compile.train_text_path = in.train_text_path;
     o->command.compile.write_plan = !o->no_plan;
     return run_compile(o->command, context.out, context.err);
   };

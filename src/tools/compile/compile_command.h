@@ -24,13 +24,14 @@ struct CompileCommand {
 /// writes are removed first, so that no older file outlives a run that
 /// writes fewer. Prints the report as text (with the source line under the
 /// message) or JSON and returns the exit status: 0 nothing recorded, 1 a
-/// code recorded, 2 reserved slot taken, 64 bad names, 66 a text
+/// code recorded, 2 reserved slot taken, 64 bad names or none given where
+/// the texts' names imply none (names_for), 66 a text
 /// unreadable, 73 an output file not writable or not removable, or refused
 /// before anything is removed (a folder, a pipe or a device in its place, a
 /// read-only file without req.force).
 int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err);
 
-/// `compile LINE_TEXT TRAIN_TEXT --scenario S --train T --out DIR [--no-plan]
+/// `compile DIR|LINE_TEXT TRAIN_TEXT [--scenario S] [--train T] --out DIR [--no-plan]
 /// [--json] [--strict] [--force]`.
 Runner add_compile_command(CLI::App& app, const ToolContext& context);
 

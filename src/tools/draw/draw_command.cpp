@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "authoring/check/compile_run.h"
+#include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/memory_file_system.h"
 #include "tools/draw/route_svg.h"
 #include "tools/exit_status.h"
+#include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -112,18 +116,110 @@ int read_route(const DrawRequest& req, const std::string& dir, const std::string
   return status;
 }
 
+// The route the texts compile to, compiled in memory as compile would
+// write it: a code recorded is told, and the picture still drawn, as the
+// builder still writes its files. 0, or the exit status.
+int compile_route(const DrawRequest& req, const TextInputs& in, RouteFiles* route,
+                  std::ostream& err) {
+  authoring::CompileRequest c;
+  c.line_text_path = in.line_text_path;
+  c.train_text_path = in.train_text_path;
+  c.scenario_name = req.scenario_name;
+  c.train_code = req.train_code;
+  if (!names_for("draw", c.line_text_path, c.train_text_path, &c.scenario_name, &c.train_code,
+                 err)) {
+    return kExitUsage;
+  }
+  std::string line_text, train_text;
+  if (const int status = read_description("line description", c.line_text_path, &line_text, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status = read_description("train description", c.train_text_path, &train_text, err);
+      status != 0) {
+    return status;
+  }
+  c.out_dir = "draw";
+  MemoryFileSystem mem;
+  authoring::CompileReport report;
+  try {
+    report = authoring::compile_in_memory(line_text, train_text, c, mem);
+  } catch (const FileError& e) {
+    err << "scenario_tool: the compile stage failed: " << e.what() << "\n";
+    return kExitSoftware;
+  }
+  // The two paths, whichever form was given: `draw DIR` and `draw
+  // DIR/line.txt DIR/train.txt` print the same.
+  const std::string checked = in.line_text_path + " " + in.train_text_path;
+  for (const int32_t code : {report.fatal, report.error_code}) {
+    if (code == 0) continue;
+    err << "scenario_tool: the compile records code " << code;
+    if (report.origin.line > 0 && !report.origin_path.empty() && code == report.error_code) {
+      err << " at " << report.origin_path << ":" << report.origin.line << ":"
+          << report.origin.column;
+    }
+    err << "; scenario_tool check " << checked << " tells more\n";
+  }
+  const ScenarioFiles names = scenario_files(c.out_dir, c.separator, c.scenario_name, c.train_code);
+  const auto& files = mem.files();
+  const auto train_file = files.find(names.train_file);
+  const auto cell_grid = files.find(names.cell_grid);
+  if (train_file == files.end() || cell_grid == files.end()) {
+    err << "scenario_tool: no picture: "
+        << (report.fatal != 0 ? "the builder stops at a reserved slot and writes no file"
+                              : "the line description gives no cell grid")
+        << "\n";
+    return report.fatal != 0 ? kExitFatal : kExitProblem;
+  }
+  std::string why;
+  if (!parse_train_file(train_file->second, &route->stations, &why) ||
+      !parse_cell_grid(cell_grid->second, &route->cells, &why)) {
+    err << "scenario_tool: the compiled files do not read back: " << why << "\n";
+    return kExitSoftware;
+  }
+  if (const auto plan = files.find(names.line_plan); plan != files.end()) {
+    PlanFile read;
+    if (!parse_line_plan(plan->second, &read, &why)) {
+      err << "scenario_tool: the compiled line plan does not read back: " << why << "\n";
+      return kExitSoftware;
+    }
+    route->plan = std::move(read);
+  }
+  route->title = c.scenario_name + " / " + c.train_code;
+  return 0;
+}
+
 }  // namespace
 
 int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err) {
-  if (host_entry(req.dir) != HostEntry::kDirectory) {
-    err << "scenario_tool: '" << req.dir << "' is not a directory\n";
-    return kExitNoInput;
+  TextInputs in;
+  if (req.texts.two) {
+    in = TextInputs{req.texts.first, req.texts.second, {}};
+  } else {
+    const std::string& given = req.texts.first;
+    if (host_entry(given) != HostEntry::kDirectory) {
+      err << "scenario_tool: '" << given << "' is not a directory\n";
+      return kExitNoInput;
+    }
+    // A folder with both texts is drawn from them, whatever compiled files
+    // lie beside them: the texts are what `check DIR` reads.
+    const std::string dir = without_trailing_separators(given);
+    if (host_entry(text_path(dir, 0)) != HostEntry::kNone &&
+        host_entry(text_path(dir, 1)) != HostEntry::kNone) {
+      in = TextInputs{text_path(dir, 0), text_path(dir, 1), dir};
+    }
   }
-  const std::string dir = without_trailing_separators(req.dir);
-  const std::string stem = find_stem(req, dir, err);
-  if (stem.empty()) return kExitUsage;
   RouteFiles route;
-  if (const int status = read_route(req, dir, stem, &route, err); status != 0) return status;
+  std::string drawn_from;
+  if (!in.line_text_path.empty()) {
+    if (const int status = compile_route(req, in, &route, err); status != 0) return status;
+    drawn_from = " from " + in.line_text_path + " and " + in.train_text_path;
+  } else {
+    const std::string dir = without_trailing_separators(req.texts.first);
+    const std::string stem = find_stem(req, dir, err);
+    if (stem.empty()) return kExitUsage;
+    if (const int status = read_route(req, dir, stem, &route, err); status != 0) return status;
+  }
 
   const std::string svg = route_svg(route);
   // "-o -": the picture alone on standard output, for a pipe.
@@ -132,20 +228,24 @@ int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err) {
     return out ? 0 : kExitCannotCreate;
   }
   if (!write_tool_output(req.output, svg, req.force, err)) return kExitCannotCreate;
-  out << "drew " << route.title << " into " << req.output
+  out << "drew " << route.title << drawn_from << " into " << req.output
       << (route.plan ? "" : " (no line plan file: plan view left out)") << "\n";
   return 0;
 }
 
 Runner add_draw_command(CLI::App& app, const ToolContext& context) {
   const auto req = std::make_shared<DrawRequest>();
-  CLI::App* cmd =
-      app.add_subcommand("draw", "Draw the compiled scenario in DIR as one SVG picture");
-  cmd->add_option("DIR", req->dir, "Directory with the compiled files")->required();
+  CLI::App* cmd = app.add_subcommand(
+      "draw", "Draw a scenario as one SVG picture: its texts, or its compiled files");
+  add_texts_option(cmd, req->texts,
+                   "Scenario folder (line.txt, train.txt), the line description, or a folder of "
+                   "compiled files");
   cmd->add_option("-o,--output", req->output, "SVG file to write; - for standard output")
       ->required();
-  cmd->add_option("--scenario", req->scenario_name, "Scenario name (guessed when alone)");
-  cmd->add_option("--train", req->train_code, "Train code (guessed when alone)");
+  cmd->add_option("--scenario", req->scenario_name,
+                  "Scenario name (compiled files: guessed when alone; texts: as compile takes it)");
+  cmd->add_option("--train", req->train_code,
+                  "Train code (compiled files: guessed when alone; texts: as compile takes it)");
   cmd->add_flag("--force", req->force, "Replace a read-only picture file too");
   return [req, context] { return run_draw(*req, context.out, context.err); };
 }

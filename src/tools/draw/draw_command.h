@@ -4,11 +4,14 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/text_inputs.h"
 
 namespace scenario::tools {
 
 struct DrawRequest {
-  std::string dir;
+  /// A folder of compiled files or of the texts (line.txt, train.txt), or
+  /// the line and the train description.
+  TextArguments texts;
   std::string output;
   std::string scenario_name;  // empty: guessed from the files in `dir`
   std::string train_code;
@@ -16,14 +19,19 @@ struct DrawRequest {
   bool force = false;
 };
 
-/// Finds and reads the compiled files in req.dir and writes the picture
-/// (to `out` alone when req.output is "-"). Returns 0, 64 when the names
-/// cannot be guessed, 65 for a refused file, 66 for a missing one, 73 when
+/// Draws the texts (the two given, or a folder's line.txt and train.txt,
+/// compiled in memory as compile would), else the compiled files of the
+/// folder, and writes the picture (to `out` alone when req.output is "-").
+/// A code the texts' compile records is told on `err`; the picture is
+/// still drawn, as the builder still writes its files. Returns 0, 1 when the
+/// texts give no cell grid, 2 when the builder would stop at a reserved
+/// slot, 64 when the names cannot be guessed or taken (names_for), 65 for a
+/// refused file, 66 for a missing one, 73 when
 /// the picture cannot be written (or is refused: a folder, a pipe or a
 /// device in its place, a read-only file without req.force).
 int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err);
 
-/// `draw DIR -o FILE [--scenario S] [--train T] [--force]`.
+/// `draw DIR|LINE_TEXT TRAIN_TEXT -o FILE [--scenario S] [--train T] [--force]`.
 Runner add_draw_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools

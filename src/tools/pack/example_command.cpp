@@ -27,9 +27,8 @@ int run_example(const std::string& dir, const ScenarioData& carried, bool force,
   for (std::size_t k = 0; k < kTextCount; ++k) texts.texts[k] = text_file_bytes(tables[k]);
   if (const int status = write_texts(dir, texts, force, out, err)) return status;
   out << "scenario " << texts.scenario_name << ", train " << texts.train_code
-      << "; check with: scenario_tool check " << text_path(dir, 0) << " " << text_path(dir, 1)
-      << " --scenario " << texts.scenario_name << " --train " << texts.train_code
-      << "; pack with: " << pack_command(dir, texts) << "\n";
+      << "; check with: scenario_tool check " << dir << " --scenario " << texts.scenario_name
+      << " --train " << texts.train_code << "; pack with: " << pack_command(dir, texts) << "\n";
   return 0;
 }
 

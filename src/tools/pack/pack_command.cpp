@@ -108,7 +108,7 @@ bool builder_takes(const std::string& dir, const ScenarioTexts& texts, std::ostr
 }
 
 /// What check finds as an error the builder would record or refuse: not
-/// packed without --force. Warnings never block, and are only counted.
+/// packed without --force. Warnings never block; each is printed.
 /// Check sees the texts as the builder writes them, with CR LF ends. 0 to
 /// pack, else the exit status.
 int check_before_packing(const PackRequest& req, const ScenarioTexts& texts, std::ostream& err) {
@@ -126,31 +126,34 @@ int check_before_packing(const PackRequest& req, const ScenarioTexts& texts, std
     err << "scenario_tool: the compile failed: " << e.what() << "\n";
     return kExitSoftware;
   }
+  // Every diagnostic as check prints it, in check's order: a warning only
+  // counted would leave the author to run check for what it is.
   std::size_t errors = 0, warnings = 0;
   bool fatal = false;
   for (const Diagnostic& d : diagnostics) {
+    print_diagnostic(d, checked, err);
     if (d.severity != Severity::kError) {
       ++warnings;
       continue;
     }
     ++errors;
     fatal = fatal || d.code == kMarkerSlotTaken || d.code == kCheckCodeSlotTaken;
-    print_diagnostic(d, checked, err);
   }
+  const auto counted = [](std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
   if (errors > 0) {
     if (!req.force) {
-      err << "scenario_tool: not packed: check finds " << errors
-          << (errors == 1 ? " error" : " errors") << " (--force packs anyway)\n";
+      err << "scenario_tool: not packed: check finds " << counted(errors, "error")
+          << (warnings > 0 ? " and " + counted(warnings, "warning") : "")
+          << " (--force packs anyway)\n";
       return fatal ? kExitFatal : kExitProblem;
     }
     err << "scenario_tool: packing anyway (--force)\n";
   }
   if (warnings > 0) {
-    err << "scenario_tool: check finds "
-        << (warnings == 1 ? std::string("1 warning, which does")
-                          : std::to_string(warnings) + " warnings, which do")
-        << " not block packing; `scenario_tool check " << check.line_text_path << " "
-        << check.train_text_path << "` lists them\n";
+    err << "scenario_tool: check finds " << counted(warnings, "warning")
+        << (warnings == 1 ? ", which does" : ", which do") << " not block packing\n";
   }
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "tools/pack/pack_files.h"
 
-#include "authoring/scenario/scenario_folder.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "sources/scenario_validity.h"
@@ -10,8 +9,6 @@
 
 namespace scenario::tools {
 
-using authoring::kPackTextNames;
-
 std::optional<std::string> read_whole(const std::string& path) {
   if (host_entry(path) != HostEntry::kFile) return std::nullopt;
   try {
@@ -19,27 +16,6 @@ std::optional<std::string> read_whole(const std::string& path) {
   } catch (const FileError&) {
     return std::nullopt;
   }
-}
-
-std::string joined(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (!path.empty() && path.back() != '/' && path.back() != host_path_separator()) {
-    path += host_path_separator();
-  }
-  return path += name;
-}
-
-std::string text_path(const std::string& dir, std::size_t k) {
-  return joined(dir, kPackTextNames[k]);
-}
-
-std::string all_text_names() {
-  std::string names;
-  for (const std::string_view n : kPackTextNames) {
-    if (!names.empty()) names += ", ";
-    names += n;
-  }
-  return names;
 }
 
 std::string folder_of(const std::string& path) {

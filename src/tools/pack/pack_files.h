@@ -7,6 +7,7 @@
 
 #include "sources/builder_mark.h"
 #include "sources/scenario_payload.h"
+#include "tools/text_inputs.h"
 
 namespace scenario::tools {
 
@@ -16,16 +17,6 @@ namespace scenario::tools {
 /// Every byte of the file at `path`, or nothing when it is no ordinary file
 /// or cannot be read.
 std::optional<std::string> read_whole(const std::string& path);
-
-/// `name` in the folder `dir`, joined as text: a std::filesystem::path made
-/// from UTF-8 text on Windows would read it in the ANSI code page.
-std::string joined(const std::string& dir, std::string_view name);
-
-/// The path of the folder's text `k` (kPackTextNames order).
-std::string text_path(const std::string& dir, std::size_t k);
-
-/// "line.txt, train.txt, ...": every text a scenario folder holds.
-std::string all_text_names();
 
 /// The folder a path's file would go into: empty for the working folder, and
 /// a file at the root keeps the root.

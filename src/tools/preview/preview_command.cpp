@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/file_system.h"
 #include "tools/exit_status.h"
@@ -10,6 +11,7 @@
 #include "tools/preview/preview_page.h"
 #include "tools/preview/preview_server.h"
 #include "tools/scenario_names.h"
+#include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -40,6 +42,15 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
     return kExitUsage;
   }
   PreviewRequest req = given;
+  // Pack's layout gives the folder's name and the default train code, as
+  // compile takes them.
+  const std::optional<ImpliedNames> implied =
+      implied_names(req.line_text_path, req.train_text_path);
+  if (implied && implied->from_folder && implied->scenario_name != "." &&
+      implied->scenario_name != "..") {
+    if (req.scenario_name.empty()) req.scenario_name = implied->scenario_name;
+    if (req.train_code.empty()) req.train_code = implied->train_code;
+  }
   // The builder's own names, <scenario>_linea.txt and <scenario>_<train>-.txt,
   // give the scenario and the train back; any other name is taken whole.
   if (req.scenario_name.empty()) {
@@ -90,12 +101,15 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
 }
 
 Runner add_preview_command(CLI::App& app, const ToolContext& context) {
-  const auto req = std::make_shared<PreviewRequest>();
-  PreviewRequest& r = *req;
+  struct Options {
+    PreviewRequest request;
+    TextArguments texts;
+  };
+  const auto o = std::make_shared<Options>();
+  PreviewRequest& r = o->request;
   CLI::App* cmd = app.add_subcommand(
       "preview", "Write an interactive HTML page of a line and a train description");
-  cmd->add_option("LINE_TEXT", r.line_text_path, "Line description text")->required();
-  cmd->add_option("TRAIN_TEXT", r.train_text_path, "Train description text")->required();
+  add_texts_option(cmd, o->texts);
   CLI::Option* output =
       cmd->add_option("-o,--output", r.output, "HTML file to write; - for standard output");
   CLI::Option* serve =
@@ -103,12 +117,21 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
   cmd->add_option("--port", r.port, "Port for --serve; 0 lets the system choose one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
-  cmd->add_option("--scenario", r.scenario_name, "Scenario name (default: line text's name)");
-  cmd->add_option("--train", r.train_code, "Train code (default: train text's name)");
+  cmd->add_option("--scenario", r.scenario_name,
+                  "Scenario name (default: the folder's name, or the line text's name)");
+  cmd->add_option("--train", r.train_code,
+                  "Train code (default: " + std::string(kDefaultTrainCode) +
+                      " for a folder, or the train text's name)");
   CLI::Option* force = cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
   output->excludes(serve);
   force->excludes(serve);
-  return [req, context] { return run_preview(*req, context.out, context.err); };
+  return [o, context] {
+    TextInputs in;
+    if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
+    o->request.line_text_path = in.line_text_path;
+    o->request.train_text_path = in.train_text_path;
+    return run_preview(o->request, context.out, context.err);
+  };
 }
 
 }  // namespace scenario::tools

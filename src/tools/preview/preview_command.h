@@ -27,7 +27,7 @@ struct PreviewRequest {
 /// without req.force) or the port cannot be bound.
 int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
-/// `preview LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
+/// `preview DIR|LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
 /// [--train T] [--force]`.
 Runner add_preview_command(CLI::App& app, const ToolContext& context);
 

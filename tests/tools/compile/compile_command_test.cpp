@@ -273,8 +273,11 @@ TEST(Compile, UnreadableInputAndBadNamesAreRefusedBeforeCompiling) {
   const auto slash = run(
       {"compile", f.line_path, f.train_path, "--scenario", "../X", "--train", "T", "--out", f.out});
   EXPECT_EQ(slash.status, 64);
-  EXPECT_EQ(run({"compile", f.line_path, f.train_path, "--scenario", "X", "--out", f.out}).status,
-            64);
+  // Texts whose names imply no train code need --train.
+  const std::string other = f.dir / "other.txt";
+  std::filesystem::copy_file(f.train_path, other);
+  EXPECT_EQ(run({"compile", f.line_path, other, "--scenario", "X", "--out", f.out}).status, 64);
+  EXPECT_FALSE(std::filesystem::exists(f.out));
 }
 
 // The carried texts compiled by the tool and by the compile stage directly,

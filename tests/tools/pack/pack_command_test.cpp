@@ -346,6 +346,7 @@ TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {
     std::string err_start = {};             // standard error begins so
     std::vector<std::string> err_has = {};  // and holds each of these
     bool err_whole = false;                 // err_start is all of it
+    std::string err_end = {};               // standard error ends so
   };
   const std::string texts = dir / "texts";
   const std::string out = dir / "out";
@@ -373,12 +374,26 @@ TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {
        .options = {"--force"},
        .status = 65},
       // A warning never blocks: a schedule faster than the speed limits
-      // allow is check's warning only.
+      // allow is check's warning only. It is shown as check shows it, and
+      // counted in the last line of check's part.
       {.what = "a schedule too fast",
        .texts = {{"train.txt",
                   testing::with(read_file(kColleverde / "train.txt"), "7,58", "7,50")}},
        .status = 0,
-       .err_has = {"check finds 1 warning, which does not block packing"}},
+       .err_start = texts + "/train.txt:14:",
+       .err_has = {": warning: ", "[schedule-too-fast]\n"},
+       .err_end = "\"COLLEVERDE\", is here\n"
+                  "scenario_tool: check finds 1 warning, which does not block packing\n"},
+      // Both an error and a warning: each shown, both counted.
+      {.what = "a signal in a taken cell and a schedule too fast",
+       .texts = {{"train.txt",
+                  testing::with(testing::with(read_file(kColleverde / "train.txt"), "7,58", "7,50"),
+                                "[segnali]\n",
+                                "[segnali]\nsegnale, 5050, 1, 4, 1, 0, 0, 0, 0,0,0, 0\n")}},
+       .status = 1,
+       .err_has = {": error: ", ": warning: ", "[schedule-too-fast]\n"},
+       .err_end = "scenario_tool: not packed: check finds 1 error and 1 warning (--force packs "
+                  "anyway)\n"},
       // Nor does a document saved as UTF-8, which check never reads: it is
       // told with its file, line and column.
       {.what = "a document in UTF-8",
@@ -437,6 +452,7 @@ TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {
     for (const std::string& part : r.err_has) {
       EXPECT_NE(p.err.find(part), std::string::npos) << part << "\nnot in\n" << p.err;
     }
+    EXPECT_TRUE(p.err.ends_with(r.err_end)) << r.err_end << "\nnot at the end of\n" << p.err;
     EXPECT_EQ(fs::exists(out), r.status == 0);
     fs::remove(out);
   }
@@ -488,11 +504,9 @@ TEST_F(PackTest, ExampleWritesAFolderThatChecksAndPacks) {
     wrote += "wrote " + ex + "/" + std::string(name) + "\n";
   }
   EXPECT_EQ(e.out, wrote + "scenario LORVENA, train KQ3390; check with: scenario_tool check " + ex +
-                       "/line.txt " + ex + "/train.txt --scenario LORVENA --train KQ3390" +
-                       "; pack with: scenario_tool pack " + ex +
-                       " --scenario LORVENA --train KQ3390 -o BUILDER\n");
-  const ToolRun c = run(
-      {"check", ex + "/line.txt", ex + "/train.txt", "--scenario", "LORVENA", "--train", "KQ3390"});
+                       " --scenario LORVENA --train KQ3390" + "; pack with: scenario_tool pack " +
+                       ex + " --scenario LORVENA --train KQ3390 -o BUILDER\n");
+  const ToolRun c = run({"check", ex, "--scenario", "LORVENA", "--train", "KQ3390"});
   EXPECT_EQ(c.status, 0) << c.out;
   const ToolRun p = run({"pack", ex, "--scenario", "LORVENA", "--train", "KQ3390", "-o",
                          dir / "lorvena", "--template", builder_});
