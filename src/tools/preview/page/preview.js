@@ -273,7 +273,7 @@ function drawPlan(placer) {
     // Beside the dot, above and below it, then at its corners.
     const c = [[X + 8, Y - 6], [X - 8 - tw, Y - 6], [X - tw / 2, Y - 20], [X - tw / 2, Y + 8],
       [X + 6, Y - 19], [X - 6 - tw, Y - 19], [X + 6, Y + 7], [X - 6 - tw, Y + 7]];
-    if (!placer.place(t, 'plan-station', c, LEFT, w - RIGHT, 'station ' + st.name)) hidden++;
+    if (!placer.place(t, st.passed ? 'plan-station passed' : 'plan-station', c, LEFT, w - RIGHT, 'station ' + st.name)) hidden++;
   }
   M.hiddenPlanStations = hidden;
   hiddenNote(placer, hidden, 28, 'plan');
