@@ -464,17 +464,18 @@ function steps(g, runs, row, [lo, hi], colour, zeroLine, hasAxis) {
 // it, a station's area, stop and approach cells.
 function footprintBands(g, R) {
   g.fillStyle = colour('footprint'); g.globalAlpha = 0.18;
-  const band = (parts, row) => {
+  // In the station row the band keeps to the ticks, clear of the names.
+  const band = (parts, row, h) => {
     for (const f of parts) {
       if (f[1] < v0 || f[0] > v1 || f[2] === 'area') continue;
-      g.fillRect(mx(f[0]), row.top, Math.max(mx(f[1]) - mx(f[0]), 2), row.h);
+      g.fillRect(mx(f[0]), row.top, Math.max(mx(f[1]) - mx(f[0]), 2), h || row.h);
     }
   };
   for (const [ri, [, parts]] of M.footprints) {
     if (M.unplacedCells.has(D.rows[ri][6])) continue;
     band(parts, keysOf('slow').includes(D.rows[ri][0]) ? R.speed : R.signals);
   }
-  for (const s of M.stations) if (!s.unplaced) band(s.footprint, R.stations);
+  for (const s of M.stations) if (!s.unplaced) band(s.footprint, R.stations, 22);
   g.globalAlpha = 1;
 }
 // The footprint of the object under the pointer, across every row.
