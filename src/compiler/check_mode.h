@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct LoggedRow {
   std::vector<std::string> items;
   /// The cell the row's object took (its first cell for a range), or -1.
   int64_t cell = -1;
+  /// Set when the builder never reads this row: where it stopped reading
+  /// before it (line 0: it never reads this text). Check reads and places
+  /// such a row all the same.
+  std::optional<SourceOrigin> builder_stopped_at = {};
 };
 
 /// Check mode: given to the compile step, it makes every code a diagnostic

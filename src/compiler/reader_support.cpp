@@ -125,6 +125,9 @@ void DescriptionReader::begin_row(const RowKind& kind, const std::string& key) {
   if (check_ != nullptr) {
     row_key_ = key;
     in_.record_items(&row_items_);
+    // The row the builder stops at is its own: only the rows after it are
+    // never read.
+    row_past_stop_ = builder_stop_ ? std::optional(builder_stop_->at) : std::nullopt;
   }
 }
 
@@ -133,7 +136,8 @@ void DescriptionReader::end_row() { in_.record_items(nullptr); }
 RowOutcome DescriptionReader::after_row(const RowKind& kind, RowOutcome o) {
   if (check_ == nullptr) return o;
   if (check_->rows != nullptr) {
-    check_->rows->push_back(LoggedRow{kind.id, key_origin_, row_key_, row_items_, row_cell_});
+    check_->rows->push_back(
+        LoggedRow{kind.id, key_origin_, row_key_, row_items_, row_cell_, row_past_stop_});
   }
   if (o == RowOutcome::kGoOn) return o;
   // A row that stopped before its last value leaves the rest of its line

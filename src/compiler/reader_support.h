@@ -276,6 +276,7 @@ class DescriptionReader {
 
   std::string row_key_;
   std::vector<std::string> row_items_;
+  std::optional<SourceOrigin> row_past_stop_;
   bool deleted_ = false;
 };
 

@@ -654,3 +654,52 @@ const ZoneRules& zone_rules(Zone zone) {
 std::span<const FileRule> file_rules() { return kFileRules; }
 
 }  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// Rows as the carried train description writes them (a test holds them to
+// it): one station of each role, and the first row of each set of signal
+// values after the position.
+constexpr RowPattern kStationPatterns[] = {
+    {"the first station, where the run starts",
+     "stazione,       0,  2,  700,  1, 1, 0,  4,1,0,  2,1,1,    1,  18,20, 0, VALDORNO"},
+    {"a stop with its time",
+     "stazione,   19500,  4,  600,  0, 1, 0,  1,1,0,  4,1,1,   30,  18,44, 0, BORGO ALTINO"},
+    {"a station passed without stopping (time 0:00:00)",
+     "stazione,    5300, 12,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, SAN GREVIO"},
+    {"a point with no stop cell (kind 28)",
+     "stazione,   88650, 28,  400,  0, 0, 0,  0,0,0,  0,0,0,    0,   0, 0, 0, P.M. VERDELLA"},
+    {"the last station, where the run ends",
+     "stazione,  152000,  6,  700,  1, 1, 0,  1,1,0,  2,1,1,    0,  20,35, 0, CASTELMIRA"},
+};
+
+constexpr RowPattern kSignalPatterns[] = {
+    {"6 rows, the first at 2850 m", "segnale,    2850,   1, 4, 1,  0, 0,    0,  0,0,0, 0"},
+    {"5 rows, the first at 4050 m", "segnale,    4050,   2, 4, 1,  0, 0,    0,  0,0,0, 0"},
+    {"1 row", "segnale,   18400,   2, 3, 1,  0, 0,    0,  0,0,0, 0"},
+    {"1 row", "segnale,   30300,   2, 4, 1,  0, 0,    0,  0,0,0, 230"},
+    {"1 row", "segnale,   42450,   1, 3, 1,  0, 0,    0,  0,0,0, 0"},
+    {"1 row", "segnale,   43650,   2, 3, 1,  0, 0,    0,  0,0,0, 230"},
+    {"11 rows, the first at 50550 m", "segnale,   50550,   1, 4, 1,  0, 0,    1,  3,1,0, 0"},
+    {"8 rows, the first at 51750 m", "segnale,   51750,   2, 4, 1,  0, 0,    2,  2,1,0, 0"},
+    {"5 rows, the first at 63300 m", "segnale,   63300,   2, 3, 1,  0, 0,    2,  2,1,0, 0"},
+    {"1 row", "segnale,   81200,   1, 5, 6,  0, 0,    1,  3,1,0, 0"},
+    {"1 row", "segnale,   82400,   2, 2, 3,  0, 0,    2,  2,1,0, 0"},
+    {"1 row", "segnale,  129700,   2, 4, 0,  0, 0,    2,  2,0,0, 0"},
+    {"1 row", "segnale,  138050,   1, 3, 1,  0, 0,    1,  3,1,0, 230"},
+    {"1 row", "segnale,  139250,   2, 4, 1,  1, 0,    2,  2,1,1, 230"},
+    {"1 row", "segnale,  142600,   2, 4, 1,  1, 0,    2,  2,1,1, 0"},
+    {"1 row", "segnale,  149600,   1, 3, 1,  0, 0,    1,  3,1,0, 0"},
+    {"1 row", "segnale,  150800,   2, 2, 3,  3, 0,    2,  2,1,1, 230"},
+};
+
+}  // namespace
+
+std::span<const RowPattern> row_patterns(RowId id) {
+  if (id == RowId::kStation) return kStationPatterns;
+  if (id == RowId::kSignal) return kSignalPatterns;
+  return {};
+}
+
+}  // namespace scenario

@@ -181,3 +181,20 @@ bool contains(std::string_view haystack, std::string_view word);
 bool contains_ignoring_case(std::string_view haystack, std::string_view word);
 
 }  // namespace scenario
+
+// The carried scenario's rows as patterns, for the row kinds whose values
+// mean what the simulator makes of them: the builder stores them as read,
+// and the carried scenario is the only authority on what to write.
+namespace scenario {
+
+/// A row of the carried texts to copy, and what it stands for.
+struct RowPattern {
+  std::string_view role;
+  std::string_view row;
+};
+
+/// The patterns of `id` (stazione, segnale), as the carried train
+/// description writes them; empty for every other kind.
+std::span<const RowPattern> row_patterns(RowId id);
+
+}  // namespace scenario

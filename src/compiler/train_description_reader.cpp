@@ -18,33 +18,17 @@
 namespace scenario {
 namespace {
 
-// Station kinds by how their area is laid out.
-/// Kinds 5 and 6: the area ends a fixed distance past the position and
-/// reaches the station's length before it; no approach cells.
-constexpr uint8_t kShortEndKindLow = 5;
-constexpr uint8_t kShortEndKindHigh = 6;
-/// Kinds 7 and 8: the area reaches the station's length on both sides.
-constexpr uint8_t kBothWaysKindLow = 7;
-constexpr uint8_t kBothWaysKindHigh = 8;
-/// Kinds from here on get an area and the gap test but leave the grid alone.
-constexpr uint8_t kFirstKindWithoutCells = 25;
-
 /// How far past its position the area of a kind 5 or 6 station ends.
 constexpr int32_t kShortEndM = 150;
 /// The end extension lengthens an area by one cell.
 constexpr double kEndExtensionM = kCellLengthM;
 /// Station lengths are whole multiples of this.
 constexpr int32_t kStationLengthStepM = 100;
-/// Below this length a station is never long.
-constexpr int32_t kLongStationM = 600;
 /// A station's area starts at least this far after the previous one's end.
 constexpr int32_t kStationGapM = 350;
 /// Approach codes of the cells before a station stop: 81 just before it, up
 /// to 84 four cells before it.
-constexpr int kStationApproachCells = 4;
 constexpr uint8_t kStationApproachBase = 80;
-/// The stop marker must lie above this cell.
-constexpr double kLowestStopCell = 1;
 
 // Positions, lengths and times are 32-bit values; a sum or product that does
 // not fit is a failed read, not a silently wrapped position.
@@ -634,35 +618,30 @@ void TrainReader::read_station_values(StationRecord& r) {
 void TrainReader::lay_out_area(StationRecord& r, int32_t length, bool first_station) {
   const int32_t pos = r.position_m;
   const uint8_t kind = r.station_kind;
-  if (kind == kShortEndKindLow || kind == kShortEndKindHigh) {
+  if (short_end_kind(kind)) {
     r.area_end_m = checked32(int64_t{pos} + kShortEndM);
     r.area_start_m = checked32(int64_t{pos} - length);
-    r.end_extension = 0;
-  } else if (kind == kBothWaysKindLow || kind == kBothWaysKindHigh) {
+  } else if (both_ways_kind(kind)) {
     r.area_start_m = checked32(int64_t{pos} - length);
     r.area_end_m = checked32(int64_t{pos} + length);
-    r.end_extension = 0;
   } else {
     const double extension = r.end_extension != 0 ? kEndExtensionM : 0.0;
     r.area_start_m = round_long(pos - length / 2.0);
     r.area_end_m = round_long(length / 2.0 + pos + extension);
   }
-  if (length < kLongStationM) r.long_flag = 0;
   // After the area: the first station's area has already used its end
   // extension.
-  if (first_station) {
-    r.long_flag = 0;
-    r.end_extension = 0;
-  }
+  if (!keeps_long_flag(length, first_station)) r.long_flag = 0;
+  if (!keeps_end_extension(kind, first_station)) r.end_extension = 0;
 }
 
 RowOutcome TrainReader::mark_station(StationRecord& r, int32_t slot, const SourceOrigin& at) {
-  const double marker = cells_of(r.area_end_m) - 1;
+  const StationCells cells = station_cells(r);
   // The 800 m room covers the usual station; an area that reaches further
   // (kinds 7 and 8 take their whole length past the position) is refused
   // before any of its cells is touched. The approach cells lie below the
   // marker, so the marker decides.
-  if (marker > kLowestStopCell && round_long(marker) > ub_) {
+  if (cells.stop && *cells.stop > ub_) {
     return stop_reading(Problem{kObjectOutsideGrid,
                                 r.position_m,
                                 at,
@@ -671,16 +650,11 @@ RowOutcome TrainReader::mark_station(StationRecord& r, int32_t slot, const Sourc
                                     "route",
                                 {}});
   }
-  const bool short_end = r.station_kind == kShortEndKindLow || r.station_kind == kShortEndKindHigh;
-  if (!short_end) {
-    for (int k = 1; k <= kStationApproachCells; ++k) {
-      const double x = cells_of(r.area_end_m) - k - 1;
-      if (x > kLowestStopCell) {
-        st_.grid.at(round_long(x)).approach_code = static_cast<uint8_t>(kStationApproachBase + k);
-      }
-    }
+  for (size_t k = 0; k < cells.approach.size(); ++k) {
+    st_.grid.at(cells.approach[k]).approach_code =
+        static_cast<uint8_t>(kStationApproachBase + k + 1);
   }
-  if (marker <= kLowestStopCell) {
+  if (!cells.stop) {
     return end_with(Problem{kStationTooNearStart,
                             std::nullopt,
                             at,
@@ -689,7 +663,7 @@ RowOutcome TrainReader::mark_station(StationRecord& r, int32_t slot, const Sourc
                                 "must end beyond 100 m",
                             {}});
   }
-  const int32_t stop_cell = round_long(marker);
+  const int32_t stop_cell = *cells.stop;
   TrackCell& stop = st_.grid.at(stop_cell);
   stop.kind = kStationStop;
   stop.value1 = static_cast<int16_t>(slot);

@@ -10,9 +10,6 @@
 namespace scenario {
 namespace {
 
-/// Ranges that start this close after the previous range's end (metres) are
-/// joined to it as type 3.
-constexpr int64_t kMontagnaJoinGapM = 150;
 /// At or below this start there is no room for a warning board.
 constexpr int32_t kNoWarningBelowM = 1500;
 /// A signal's approach codes go into every second cell, this many cells.
@@ -68,11 +65,9 @@ int32_t memo_montagna(BuildState& st, int32_t& inizio, int32_t& fine, int32_t& t
   const int32_t n = ++st.montagna_count;
   st.montagna_start[static_cast<size_t>(n)] = inizio;
   st.montagna_end[static_cast<size_t>(n)] = fine;
-  // 64 bits: start and end are free 32-bit values and their difference may
-  // not fit. The flag is kept, so a joined range still gets its markers.
-  if (n > 1 && static_cast<int64_t>(st.montagna_start[static_cast<size_t>(n)]) -
-                       st.montagna_end[static_cast<size_t>(n - 1)] <=
-                   kMontagnaJoinGapM) {
+  // The flag is kept, so a joined range still gets its markers.
+  if (n > 1 && montagna_joins_previous(st.montagna_start[static_cast<size_t>(n)],
+                                       st.montagna_end[static_cast<size_t>(n - 1)])) {
     tipo = 3;
   }
 
@@ -94,10 +89,6 @@ int32_t memo_indicatori_v_max(BuildState& st, int32_t posizione, int32_t& vas, i
   if (const int32_t code = occupancy(st.grid, i, kSpeedBoardCellTaken, report)) return code;
   // All values are formed before the cell is touched: a value that does not
   // fit 16 bits throws, and must not leave a half-written board behind.
-  // The speed times 20 is exact in a double; the division is a real one.
-  const auto board_value = [](int32_t left, int32_t right) {
-    return round16(right / 5.0 + static_cast<double>(static_cast<int64_t>(left) * 20));
-  };
   const int16_t v1 = board_value(vas, vad);
   const int16_t v2 = board_value(vbs, vbd);
   const int16_t v3 = board_value(vcs, vcd);
@@ -134,30 +125,27 @@ int32_t memo_segnale(BuildState& st, int32_t posizione, int32_t& sx, int32_t& s1
   cell.value3 = low16(static_cast<int64_t>(s3) * 10 + d3);
 
   // The caller's value changes too: 1 .. 100 are not valid times.
-  if (tempo >= 1 && tempo <= 100) tempo = 101;
-  cell.signal_time = sx == 2 ? low8(tempo) : 0;
+  tempo = raised_signal_time(tempo);
+  cell.signal_time = low8(signal_time(sx, tempo));
 
   // Whatever those cells hold: the approach code is a field of its own.
+  const std::array<int64_t, kApproachCells> approach = signal_approach_cells(i);
   for (int k = 1; k <= kApproachCells; ++k) {
-    st.grid.at(static_cast<int64_t>(i) - 2 * k).approach_code = low8(side * 10 + k);
+    st.grid.at(approach[static_cast<size_t>(k - 1)]).approach_code = low8(side * 10 + k);
   }
   return 0;
 }
 
 int32_t memo_rallentamento(BuildState& st, int32_t x, int32_t& v, int32_t& l, int32_t& f_tt,
                            int32_t f_ta, int32_t& d_v, WriteReport* report) {
-  const double warning_m = static_cast<double>(x) - kWarningDistanceM;
-  const int32_t w = point_cell(warning_m);
-  const int32_t s = point_cell(x);
-  const int32_t e = point_cell(static_cast<double>(x) + l);
-  // No +1 here: when (x - 1200)/50 ends in .5 with an odd whole part, p is
-  // the warning cell itself and the cells below the board are refused.
-  const int32_t p = cell_below(warning_m);
-
-  const bool has_warning = x > kNoWarningBelowM;
+  const SlowDownCells cells = slow_down_cells(x, l, f_ta);
+  const bool has_warning = cells.warning.has_value();
   if (!has_warning) f_ta = 0;
+  const int32_t w = cells.warning.value_or(0);
+  const int32_t s = cells.start;
+  const int32_t e = cells.end;
+  const std::vector<int64_t>& before = cells.before_warning;
 
-  const int64_t p64 = p;
   if (has_warning) {
     if (const int32_t code = occupancy(st.grid, w, kWarningCellTaken, report)) return code;
   }
@@ -165,8 +153,8 @@ int32_t memo_rallentamento(BuildState& st, int32_t x, int32_t& v, int32_t& l, in
   if (const int32_t code = occupancy(st.grid, e, kEndCellTaken, report)) return code;
   // Above 1500 m the base lies at cell 6 or higher, so these cells are
   // inside whenever the warning cell is; the test keeps that an invariant.
-  if (f_ta != 0 && !all_inside(st.grid, {p64, p64 - (kBeforeWarningCells - 1)})) {
-    return refuse(kObjectOutsideGrid, p64 - (kBeforeWarningCells - 1), report);
+  if (!before.empty() && !all_inside(st.grid, {before.front(), before.back()})) {
+    return refuse(kObjectOutsideGrid, before.back(), report);
   }
 
   // The order matters when cells coincide: an end that falls into the start
@@ -192,19 +180,44 @@ int32_t memo_rallentamento(BuildState& st, int32_t x, int32_t& v, int32_t& l, in
   start.value3 = low16(f_tt);
   end.value3 = low16(f_tt);
 
-  if (f_ta == 0) return 0;
-  for (int j = 0; j < kBeforeWarningCells; ++j) {
+  for (const int64_t c : before) {
     // The board and the slow-down itself stay written.
-    if (!st.grid.is_free(p64 - j)) return refuse(kBeforeWarningCellTaken, p64 - j, report);
+    if (!st.grid.is_free(c)) return refuse(kBeforeWarningCellTaken, c, report);
   }
-  for (int j = 0; j < kBeforeWarningCells; ++j) {
-    TrackCell& cell = st.grid.at(p64 - j);
+  for (size_t j = 0; j < before.size(); ++j) {
+    TrackCell& cell = st.grid.at(before[j]);
     cell.kind = kBeforeWarning;
-    note_taken(report, p64 - j);
+    note_taken(report, before[j]);
     cell.value1 = static_cast<int16_t>(j + 1);
     if (d_v != 0) cell.value2 = static_cast<int16_t>(j + 1);
   }
   return 0;
+}
+
+std::array<int64_t, 4> signal_approach_cells(int64_t cell) {
+  static_assert(kApproachCells == 4);
+  return {cell - 2, cell - 4, cell - 6, cell - kApproachReach};
+}
+
+SlowDownCells slow_down_cells(int32_t x, int32_t l, int32_t f_ta) {
+  SlowDownCells out;
+  const double warning_m = static_cast<double>(x) - kWarningDistanceM;
+  out.start = point_cell(x);
+  out.end = point_cell(static_cast<double>(x) + l);
+  if (x <= kNoWarningBelowM) return out;
+  out.warning = point_cell(warning_m);
+  if (f_ta == 0) return out;
+  // No +1 here: when (x - 1200)/50 ends in .5 with an odd whole part, the
+  // base is the warning cell itself and the cells below the board are
+  // refused as taken.
+  const int64_t base = cell_below(warning_m);
+  for (int j = 0; j < kBeforeWarningCells; ++j) out.before_warning.push_back(base - j);
+  return out;
+}
+
+int16_t board_value(int32_t left_kmh, int32_t right_kmh) {
+  // The speed times 20 is exact in a double; the division is a real one.
+  return round16(right_kmh / 5.0 + static_cast<double>(static_cast<int64_t>(left_kmh) * 20));
 }
 
 }  // namespace scenario

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/build_state.h"
@@ -50,5 +52,55 @@ int32_t memo_segnale(BuildState& st, int32_t posizione, int32_t& sx, int32_t& s1
 /// warning, start, end; 20 after the slow-down itself is written).
 int32_t memo_rallentamento(BuildState& st, int32_t x, int32_t& v, int32_t& l, int32_t& f_tt,
                            int32_t f_ta, int32_t& d_v, WriteReport* report = nullptr);
+
+}  // namespace scenario
+
+// The writers' own arithmetic, for the author tools that show or judge what
+// a row does: the writers above call these, so the tools can never drift
+// from them.
+namespace scenario {
+
+/// The cells a signal in cell `cell` gives its approach codes, nearest first.
+std::array<int64_t, 4> signal_approach_cells(int64_t cell);
+
+/// The cells a slow-down from `x` over `l` metres marks.
+struct SlowDownCells {
+  /// None at or below 1500 m: there is no room for a warning board.
+  std::optional<int32_t> warning;
+  /// The cells below the board, nearest first: none without a board or with
+  /// warning_cells 0. When (x - 1200) / 50 ends in .5 with an odd whole part
+  /// the first of them is the board's own cell.
+  std::vector<int64_t> before_warning;
+  int32_t start = 0;
+  int32_t end = 0;
+};
+SlowDownCells slow_down_cells(int32_t x, int32_t l, int32_t f_ta);
+
+/// A speed board's value for one pair of speeds: round(left * 20 + right / 5),
+/// so a right-hand speed is kept in steps of 5 km/h. Throws RunFailure when
+/// it does not fit 16 bits.
+int16_t board_value(int32_t left_kmh, int32_t right_kmh);
+
+/// A signal's time as the builder keeps it: 1 .. 100 are raised to 101.
+constexpr int32_t raised_signal_time(int32_t tempo) {
+  return tempo >= 1 && tempo <= 100 ? 101 : tempo;
+}
+
+/// The time a signal's cell holds: the raised time for a signal whose left
+/// type is 2, else none.
+constexpr int32_t signal_time(int32_t sx, int32_t tempo) {
+  return sx == 2 ? raised_signal_time(tempo) : 0;
+}
+
+/// Ranges that start this close after the previous range's end (metres) are
+/// joined to it as type 3.
+inline constexpr int64_t kMontagnaJoinGapM = 150;
+
+/// Whether a montagna range starting at `start` joins the range that ended
+/// at `previous_end`. 64 bits: both are free 32-bit values and their
+/// difference may not fit.
+constexpr bool montagna_joins_previous(int64_t start, int64_t previous_end) {
+  return start - previous_end <= kMontagnaJoinGapM;
+}
 
 }  // namespace scenario

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -93,5 +95,56 @@ struct FixedSlots {
 
 inline FixedSlots<StationTable> fixed_slots(StationTable& t) { return {t}; }
 inline FixedSlots<const StationTable> fixed_slots(const StationTable& t) { return {t}; }
+
+}  // namespace scenario
+
+// How a station row lays out its area and marks its cells: the train
+// reader lays stations out with these, and the author tools show and judge
+// them with the same.
+namespace scenario {
+
+/// Kinds 5 and 6: the area ends a fixed distance past the position and
+/// reaches the station's length before it; no approach cells.
+inline constexpr uint8_t kShortEndKindLow = 5;
+inline constexpr uint8_t kShortEndKindHigh = 6;
+/// Kinds 7 and 8: the area reaches the station's length on both sides.
+inline constexpr uint8_t kBothWaysKindLow = 7;
+inline constexpr uint8_t kBothWaysKindHigh = 8;
+/// Kinds from here on get an area and the gap test but leave the grid alone.
+inline constexpr uint8_t kFirstKindWithoutCells = 25;
+/// Below this length a station is never long.
+inline constexpr int32_t kLongStationM = 600;
+
+constexpr bool short_end_kind(uint8_t kind) {
+  return kind == kShortEndKindLow || kind == kShortEndKindHigh;
+}
+constexpr bool both_ways_kind(uint8_t kind) {
+  return kind == kBothWaysKindLow || kind == kBothWaysKindHigh;
+}
+
+/// Whether the builder keeps a station's long_flag as read: not below 600 m,
+/// and never for the first station.
+constexpr bool keeps_long_flag(int32_t length_m, bool first_station) {
+  return !first_station && length_m >= kLongStationM;
+}
+
+/// Whether the builder keeps a station's end_extension as read: not for the
+/// kinds whose area has a fixed end (5 to 8), and never for the first
+/// station (whose area has used it all the same).
+constexpr bool keeps_end_extension(uint8_t kind, bool first_station) {
+  return !first_station && !short_end_kind(kind) && !both_ways_kind(kind);
+}
+
+/// The cells a station marks, from its laid-out area.
+struct StationCells {
+  /// None when the area ends at 100 m or less: the stop would fall into
+  /// cell 0 or 1, which the builder refuses.
+  std::optional<int32_t> stop;
+  /// The cells that get the approach codes 81, 82, ... in that order,
+  /// nearest the stop first; above cell 1 only, none for kinds 5 and 6.
+  std::vector<int32_t> approach;
+};
+/// Only for a kind below kFirstKindWithoutCells: the others mark nothing.
+StationCells station_cells(const StationRecord& r);
 
 }  // namespace scenario

@@ -278,6 +278,79 @@ async function inspectPage(page, name, expected) {
   await checkProblemLinks(page, name);
 }
 
+// Every mark of the drawing is in the legend, the speed and gradient rows
+// carry value axes, a slow-down and a station show what they occupy, a
+// station passed without stopping says so, and objects past the builder's
+// stop are drawn apart.
+const legendNames = ['gradient', 'line speed', 'slow-down', 'warning board', 'cells before a warning board',
+  'adhesion', 'curve left', 'curve right', 'montagna range', 'montagna marker', 'signal', 'speed board',
+  'abbattimento point', 'text board', 'station stop', 'station passed without stopping', 'station area',
+  'cells an object occupies (hover: across all rows)', 'past the builder\'s stop: a player never gets it',
+  'error', 'warning'];
+async function checkMarks(page, name) {
+  await page.evaluate(() => window.preview.setView(0, Infinity));
+  await page.waitForTimeout(50);
+  const legend = await page.evaluate(() => [...document.querySelectorAll('#legend .mark span')].map((e) => e.textContent));
+  check(JSON.stringify(legend) === JSON.stringify(legendNames), `${name}: the legend names every mark (${legend.length})`);
+  const axes = await page.evaluate(() => {
+    const top = document.getElementById('view').getBoundingClientRect().top;
+    const rowOf = (id) => { const a = window.preview.at(id, 0); return a.y; };
+    return [...document.querySelectorAll('.lbl.axis-value')].map((e) => ({v: +e.textContent, y: e.getBoundingClientRect().top - top}))
+      .map((l) => ({...l, row: l.y < rowOf('speed') - 10 ? 'gradient' : 'speed'}));
+  });
+  for (const row of ['gradient', 'speed']) {
+    const ls = axes.filter((l) => l.row === row).sort((a, b) => b.y - a.y);
+    const rising = ls.every((l, i) => i === 0 || l.v > ls[i - 1].v);
+    check(ls.length >= 3 && rising, `${name}: the ${row} row's axis reads ${ls.map((l) => l.v).join(', ')} upward`);
+  }
+  const box = await page.locator('#view').boundingBox();
+  const data = await page.evaluate(() => JSON.parse(document.getElementById('route-data').textContent));
+  const slowIds = data.rowKinds.slow;
+  const slow = data.footprints.find((f) => slowIds.includes(data.rows[f[0]][0]) && f[2].some((p) => p[2] === 'before_warning'));
+  if (slow) {
+    const start = slow[2].find((p) => p[2] === 'start');
+    const warn = slow[2].find((p) => p[2] === 'warning');
+    await page.evaluate(([a, b]) => window.preview.setView(a, b), [warn[0] - 600, start[1] + 600]);
+    await page.waitForTimeout(50);
+    const at = await page.evaluate((m) => window.preview.at('speed', m), (start[0] + start[1]) / 2);
+    await page.mouse.move(box.x + at.x, box.y + at.y + 30);
+    await page.waitForTimeout(80);
+    const tip = await page.locator('#tip').textContent();
+    check(tip.includes('occupies: warning board in cell ' + warn[3]) && tip.includes('before the board'),
+      `${name}: hover on a slow-down lists what it occupies (${(tip.split('\n').find((l) => l.startsWith('occupies')) || tip)})`);
+    await page.screenshot({path: path.join(artifacts, `preview-${name}-footprints.png`)});
+  } else check(name !== 'lorvena', `${name}: a slow-down with cells before its board to hover`);
+  const passed = data.stations.find((s) => s.passed);
+  if (passed) {
+    await page.evaluate((m) => window.preview.setView(m - 3000, m + 3000), passed.pos);
+    await page.waitForTimeout(50);
+    const at = await page.evaluate((m) => window.preview.at('stations', m), passed.pos);
+    await page.mouse.move(box.x + at.x, box.y + at.y);
+    await page.waitForTimeout(80);
+    const tip = await page.locator('#tip').textContent();
+    check(tip.includes(passed.name) && tip.includes('passes without stopping') && tip.includes('occupies: area'),
+      `${name}: hover on ${passed.name} says it is passed without stopping`);
+    await page.screenshot({path: path.join(artifacts, `preview-${name}-passed.png`)});
+  } else check(name !== 'lorvena', `${name}: a station passed without stopping`);
+  const unplaced = await page.evaluate(() => window.preview.unplaced());
+  if (name === 'problems') {
+    check(unplaced > 0, `${name}: ${unplaced} objects past the builder's stop drawn apart`);
+    const u = data.unplaced.find((x) => data.rowKinds.signals.includes(x[2]));
+    await page.evaluate((m) => window.preview.setView(m - 2000, m + 2000), u[0]);
+    await page.waitForTimeout(50);
+    const at = await page.evaluate((m) => window.preview.at('signals', m), u[0] + data.cellM / 2);
+    await page.mouse.move(box.x + at.x, box.y + at.y + 6);
+    await page.waitForTimeout(80);
+    const tip = await page.locator('#tip').textContent();
+    const label = await page.evaluate(() => [...document.querySelectorAll('.lbl.unplaced')].map((e) => e.textContent));
+    check(tip.includes('a player never gets it') && label.some((t) => t.startsWith("past the builder's stop (")),
+      `${name}: hover on an object past the builder's stop says a player never gets it (${label[0]})`);
+    await page.screenshot({path: path.join(artifacts, `preview-unplaced.png`)});
+  } else {
+    check(unplaced === 0, `${name}: no object past the builder's stop (${unplaced})`);
+  }
+}
+
 async function staticPages(browser, texts) {
   for (const [name, [line, train]] of Object.entries(texts)) {
     const html = path.join(work, `${name}.html`);
@@ -305,6 +378,7 @@ async function staticPages(browser, texts) {
         `${name}: check finds an error and a warning`);
     }
     await inspectPage(page, name, expected);
+    await checkMarks(page, name);
     await page.close();
   }
 }

@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "authoring/route/footprints.h"
 #include "authoring/route/value_names.h"
 #include "authoring/text/spelling.h"
 #include "compiler/check_rules.h"
+#include "model/cell_geometry.h"
+#include "model/station_table.h"
 
 namespace scenario::authoring {
 namespace {
@@ -190,6 +196,54 @@ void markdown_key_words(std::string* md) {
   }
 }
 
+// The value items of a carried row, without its key: the carried rows are
+// plain (no quotes, no blank-separated values).
+std::vector<std::string> value_items(std::string_view row) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= row.size()) {
+    const size_t comma = std::min(row.find(',', start), row.size());
+    std::string_view item = row.substr(start, comma - start);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    out.emplace_back(item);
+    start = comma + 1;
+  }
+  out.erase(out.begin());
+  return out;
+}
+
+}  // namespace
+
+std::string footprint_sentence(RowId id) {
+  if (id == RowId::kSignal || id == RowId::kSlowDown) {
+    const RowKind& k = row_kind(id);
+    const std::vector<std::string> items = value_items(k.example);
+    const int64_t cell = point_cell(static_cast<double>(std::stoll(items[0])));
+    return fmt::format("The example marks {}.", footprint_text(row_footprint(id, items, cell)));
+  }
+  if (id == RowId::kStation) {
+    // The stop of the patterns: a kind whose area reaches half its length
+    // on either side of the position, without end_extension.
+    const std::vector<std::string> items = value_items(row_patterns(id)[1].row);
+    StationRecord r;
+    r.station_kind = static_cast<uint8_t>(std::stoi(items[1]));
+    const int32_t position = std::stoi(items[0]), length = std::stoi(items[2]);
+    r.area_start_m = position - length / 2;
+    r.area_end_m = position + length / 2;
+    return fmt::format("{} (a stop, kind {}, {} m long at {} m) marks {}.", items.back(),
+                       r.station_kind, length, position, footprint_text(station_footprint(r)));
+  }
+  return "";
+}
+
+namespace {
+
+constexpr std::string_view kPatternsNote =
+    "The carried scenario is the only authority for these values: its rows below are patterns "
+    "to copy. What station_kind beyond the area layout, flag_a, the two groups, stop_value, the "
+    "signal types and aspects mean belongs to the simulator; the builder stores them as read.";
+
 void markdown_row_kind(const RowKind& k, std::string* md) {
   *md += fmt::format("\n### {}\n\n{}. Section: {}; recognised when the key item {}.\n\n", k.key,
                      capitalized(k.summary), zone_rules(k.zone).title, key_test_text(k));
@@ -202,7 +256,16 @@ void markdown_row_kind(const RowKind& k, std::string* md) {
                        v.unit, range_text(v), v.effect);
   }
   if (!k.details.empty()) *md += fmt::format("\n{}\n", k.details);
+  if (const std::string fp = footprint_sentence(k.id); !fp.empty()) {
+    *md += fmt::format("\n**What it occupies** (the preview shows it on hover). {}\n", fp);
+  }
   *md += fmt::format("\n```text\n{}\n```\n", k.example);
+  const std::span<const RowPattern> patterns = row_patterns(k.id);
+  if (patterns.empty()) return;
+  *md +=
+      fmt::format("\n**Patterns from the carried scenario.** {}\n\n| Pattern | Row |\n|---|---|\n",
+                  kPatternsNote);
+  for (const RowPattern& p : patterns) *md += fmt::format("| {} | `{}` |\n", p.role, p.row);
 }
 
 void markdown_names(std::string_view title, std::span<const InspectName> names, std::string* md) {
@@ -302,7 +365,15 @@ std::string row_kind_text(const RowKind& k) {
     s += wrapped(v.effect, "      ");
   }
   if (!k.details.empty()) s += "\nrules:\n" + wrapped(k.details, "  ");
+  if (const std::string fp = footprint_sentence(k.id); !fp.empty()) {
+    s += "\noccupies:\n" + wrapped(fp, "  ");
+  }
   s += fmt::format("\nexample:\n  {}\n", k.example);
+  const std::span<const RowPattern> patterns = row_patterns(k.id);
+  if (!patterns.empty()) {
+    s += "\npatterns from the carried scenario:\n" + wrapped(kPatternsNote, "  ");
+    for (const RowPattern& p : patterns) s += fmt::format("  {}\n    {}\n", p.role, p.row);
+  }
   return s;
 }
 

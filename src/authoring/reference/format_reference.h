@@ -17,6 +17,11 @@ std::string format_reference_markdown();
 /// range and effect, its rules and its example.
 std::string row_kind_text(const RowKind& kind);
 
+/// What a row of kind `id` occupies, worked out on a carried row with the
+/// writers' own cell functions (segnale and rallentamento: the example;
+/// stazione: the stop of its patterns); "" for the other kinds.
+std::string footprint_sentence(RowId id);
+
 /// Every key word with its zone and summary, one line each.
 std::string key_word_list();
 

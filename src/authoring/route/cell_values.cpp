@@ -40,6 +40,10 @@ bool cell_in_use(const TrackCell& c) {
 
 bool slot_in_use(const StationRecord& r) { return !(r == StationRecord{}); }
 
+bool passes_without_stop(int slot, const StationRecord& r) {
+  return slot != kFirstStationSlot && r.time_s == 0;
+}
+
 std::string slot_role(int slot, const StationRecord& r) {
   switch (slot) {
     case 0:

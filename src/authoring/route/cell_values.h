@@ -43,6 +43,10 @@ bool cell_in_use(const TrackCell& c);
 /// True when any field of the slot is not 0 or its name is not empty.
 bool slot_in_use(const StationRecord& r);
 
+/// A station the train passes without stopping: the texts mark it with the
+/// time 0:00:00 (the first station, where the train starts, excepted).
+bool passes_without_stop(int slot, const StationRecord& r);
+
 /// What a slot holds: the role of a fixed slot (81 .. 86); in 1 .. 80 a
 /// "station", or a "board text" when the slot holds nothing but a name;
 /// "" for slot 0.

@@ -13,13 +13,18 @@ struct RouteColour {
 
 /// One palette for `draw` and the preview page (which receives it in its
 /// data), so that a mark has the same colour in the picture and on the page.
+/// The last four are the page's alone: the cells before a warning board, a
+/// station passed without stopping, an object past the builder's stop, and
+/// the cells an object occupies.
 inline constexpr RouteColour kRouteColours[] = {
-    {"gradient", "#7a4a00"},    {"speed", "#1f4e99"},    {"slow", "#c0392b"},
-    {"warning", "#e67e22"},     {"adhesion", "#2b7a2b"}, {"curveL", "#2e86c1"},
-    {"curveR", "#af601a"},      {"montagna", "#7d6608"}, {"signal", "#1e8449"},
-    {"board", "#1f4e99"},       {"point", "#8e44ad"},    {"text", "#7f8c8d"},
-    {"station", "#c0392b"},     {"area", "#f5d5d0"},     {"problem", "#c0392b"},
-    {"warnProblem", "#e67e22"}, {"plan", "#333"},        {"planFaint", "#d0d0d0"},
+    {"gradient", "#7a4a00"},      {"speed", "#1f4e99"},    {"slow", "#c0392b"},
+    {"warning", "#e67e22"},       {"adhesion", "#2b7a2b"}, {"curveL", "#2e86c1"},
+    {"curveR", "#af601a"},        {"montagna", "#7d6608"}, {"signal", "#1e8449"},
+    {"board", "#1f4e99"},         {"point", "#8e44ad"},    {"text", "#7f8c8d"},
+    {"station", "#c0392b"},       {"area", "#f5d5d0"},     {"problem", "#c0392b"},
+    {"warnProblem", "#e67e22"},   {"plan", "#333"},        {"planFaint", "#d0d0d0"},
+    {"beforeWarning", "#999999"}, {"passed", "#a6acaf"},   {"unplaced", "#c2185b"},
+    {"footprint", "#0097a7"},
 };
 
 /// The colour of `key`; a key the palette lacks does not compile.

@@ -26,7 +26,7 @@ std::vector<RouteStation> stations_of(const StationTable& table) {
     const StationRecord& r = table[static_cast<size_t>(s)];
     if (!slot_in_use(r) || slot_role(s, r) != "station") continue;
     out.push_back({s, r.name, r.station_kind, r.position_m, r.area_start_m, r.area_end_m,
-                   station_time_label(r.time_s)});
+                   station_time_label(r.time_s), passes_without_stop(s, r)});
   }
   return out;
 }

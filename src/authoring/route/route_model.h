@@ -29,6 +29,8 @@ struct RouteStation {
   int64_t area_end_m = 0;
   /// The station's clock time, "" when it has none.
   std::string time;
+  /// The train passes it without stopping.
+  bool passed = false;
 };
 
 /// A slow-down from its start cell to the next end cell after it, or to its

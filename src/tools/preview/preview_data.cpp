@@ -11,6 +11,7 @@
 #include "authoring/check/check.h"
 #include "authoring/check/compile_run.h"
 #include "authoring/route/cell_values.h"
+#include "authoring/route/footprints.h"
 #include "authoring/route/palette.h"
 #include "authoring/route/route_model.h"
 #include "authoring/text/shown_text.h"
@@ -33,6 +34,8 @@ using authoring::cell_in_use;
 using authoring::check_texts;
 using authoring::CheckRequest;
 using authoring::cp1252_to_utf8;
+using authoring::Footprint;
+using authoring::footprint_text;
 using authoring::kRouteColours;
 using authoring::plan_points;
 using authoring::route_model;
@@ -77,6 +80,16 @@ Json cell_json(const TrackCell& c) {
   Json out = Json::array();
   for (const CellField& f : cell_fields()) out.push_back(f.value(c));
   return out;
+}
+
+// A footprint as the page draws it: [from_m, to_m, role, first cell, last
+// cell], and its words for the tip.
+Json footprint_json(const std::vector<Footprint>& parts) {
+  Json out = Json::array();
+  for (const Footprint& f : parts) {
+    out.push_back({f.from_m, f.to_m, std::string(f.role), f.first_cell, f.last_cell});
+  }
+  return {footprint_text(parts), std::move(out)};
 }
 
 Json runs_json(const std::vector<Run>& runs) {
@@ -384,6 +397,10 @@ std::map<int64_t, size_t> add_rows(Members& data, const std::vector<LoggedRow>& 
   std::map<int64_t, size_t> row_of_cell;
   JsonList rows;
   JsonList curves;
+  JsonList footprints;  // [row, text, parts]: the rows that mark more than their cell
+  // [m, cell, row kind, row, stop file, stop line]: objects check places
+  // past the row where the builder stops reading, which a player never gets.
+  JsonList unplaced;
   for (size_t i = 0; i < logged.size(); ++i) {
     const LoggedRow& r = logged[i];
     // Shown as written, but no wider than a message quotes it.
@@ -407,6 +424,18 @@ std::map<int64_t, size_t> add_rows(Members& data, const std::vector<LoggedRow>& 
     if (TextPlaces* p = places_of(places, r.at.file))
       p->add(r.at.line, place, placed || r.cell >= 0);
     if (r.cell >= 0) row_of_cell.emplace(r.cell, i);
+    if (r.cell >= 0 && r.builder_stopped_at) {
+      const SourceOrigin& stop = *r.builder_stopped_at;
+      unplaced.add({cell_start_m(r.cell), r.cell, static_cast<int>(r.kind), i,
+                    std::string(1, file_letter(stop.file)), stop.line});
+    }
+    if (r.kind == RowId::kSignal || r.kind == RowId::kSlowDown) {
+      const std::vector<Footprint> parts = authoring::row_footprint(r.kind, r.items, r.cell);
+      if (!parts.empty()) {
+        Json fp = footprint_json(parts);
+        footprints.add({i, fp[0], fp[1]});
+      }
+    }
     if (r.kind == RowId::kCurve) {
       // The key as the reader took it: a quoted key's side and class are
       // inside its quotes, whatever follows them.
@@ -417,6 +446,8 @@ std::map<int64_t, size_t> add_rows(Members& data, const std::vector<LoggedRow>& 
   }
   data["rows"] = std::move(rows).done();
   data["curves"] = std::move(curves).done();
+  data["footprints"] = std::move(footprints).done();
+  data["unplaced"] = std::move(unplaced).done();
   return row_of_cell;
 }
 
@@ -466,16 +497,21 @@ void add_objects(Members& data, const BuildState& st, const RouteModel& model,
 }
 
 // The stations and the route's length and axis.
-void add_stations(Members& data, const RouteModel& model) {
+void add_stations(Members& data, const RouteModel& model, const StationTable& table) {
   Json stations = Json::array();
   for (const RouteStation& s : model.stations) {
+    const Json fp =
+        footprint_json(authoring::station_footprint(table[static_cast<size_t>(s.slot)]));
     stations.push_back({{"slot", s.slot},
+                        {"occupies", fp[0]},
+                        {"footprint", fp[1]},
                         {"name", utf8(s.name)},
                         {"kind", s.station_kind},
                         {"pos", s.position_m},
                         {"from", s.area_start_m},
                         {"to", s.area_end_m},
                         {"time", s.time},
+                        {"passed", s.passed},
                         {"cell", s.position_m / kCellLengthM}});
   }
   data["stations"] = compact(stations);
@@ -579,7 +615,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   c.rows = std::vector<LoggedRow>();  // written: its room for what follows
   const RouteModel model = route_model(st.grid.cells(), st.stations);
   add_objects(data, st, model, row_of_cell);
-  add_stations(data, model);
+  add_stations(data, model, st.stations);
   add_profiles(data, model);
   add_plan(data, c, st.line_plan, model);
   add_diagnostics(data, problems, places);

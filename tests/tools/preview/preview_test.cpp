@@ -538,10 +538,21 @@ TEST(PreviewPage, ItsTablesAreTheToolsOwn) {
   }
 
   const std::string script = page_file("preview.js");
+  // The marks the drawing and the legend share: `key: [name, colour key, shape],`.
+  std::set<std::string> mark_keys;
+  const std::regex mark(R"((\w+): \['(?:[^'\\]|\\.)*', '\w+', '\w+'\],?\n)");
+  for (auto m = std::sregex_iterator(script.begin(), script.end(), mark);
+       m != std::sregex_iterator(); ++m) {
+    mark_keys.emplace((*m)[1].str());
+  }
   const struct {
     const char* pattern;
     const std::set<std::string>& keys;
-  } uses[] = {{R"(\bKIND\.(\w+))", kind_keys}, {R"(\bCOLOURS\.(\w+))", colour_keys}};
+    size_t at_least;
+  } uses[] = {{R"(\bKIND\.(\w+))", kind_keys, 4},
+              {R"(\bCOLOURS\.(\w+))", colour_keys, 2},
+              {R"(\w+: \['(?:[^'\\]|\\.)*', '(\w+)', '\w+'\],?\n)", colour_keys, 15},
+              {R"(\bcolour\('(\w+)'\))", mark_keys, 10}};
   for (const auto& use : uses) {
     SCOPED_TRACE(use.pattern);
     const std::regex re(use.pattern);
@@ -550,7 +561,7 @@ TEST(PreviewPage, ItsTablesAreTheToolsOwn) {
          m != std::sregex_iterator(); ++m, ++found) {
       EXPECT_TRUE(use.keys.contains((*m)[1].str())) << (*m)[1].str();
     }
-    EXPECT_GT(found, 3u);
+    EXPECT_GE(found, use.at_least);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <vector>
 
+#include "model/error_code.h"
 #include "model/run_failure.h"
+#include "model/station_table.h"
 
 namespace scenario {
 namespace {
@@ -577,6 +581,86 @@ TEST_F(CellWritersTest, SlowDownWithNegativeLengthInsideTheGridIsWritten) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(occupied(), (std::vector<int>{1317, 1339, 1341}));
   EXPECT_EQ(cell(1339).kind, kSlowDownEnd);
+}
+
+// --- the cells an object occupies, as the tools show them ------------------
+
+TEST_F(CellWritersTest, SignalApproachCellsAreTheOnesTheSignalMarks) {
+  Signal s;
+  signal(30300, s);  // cell 607
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(signal_approach_cells(607), (std::array<int64_t, 4>{605, 603, 601, 599}));
+  for (const int64_t c : signal_approach_cells(607)) {
+    SCOPED_TRACE(c);
+    EXPECT_NE(cell(c).approach_code, 0);
+  }
+  EXPECT_EQ(cell(598).approach_code, 0);
+  EXPECT_EQ(cell(606).approach_code, 0);
+}
+
+TEST_F(CellWritersTest, SlowDownCellsAreTheOnesTheWriterMarks) {
+  struct Case {
+    int32_t x, l, f_ta;
+    std::optional<int32_t> warning;
+    std::vector<int64_t> before;
+    int32_t start, end;
+  };
+  const Case cases[] = {
+      {67000, 100, 1, 1317, {1316, 1315, 1314, 1313}, 1341, 1343},
+      {67000, 100, 0, 1317, {}, 1341, 1343},     // no cells below the board
+      {1500, 200, 1, std::nullopt, {}, 31, 35},  // no room for a board
+      // (2075 - 1200) / 50 = 17.5: the board's own cell is the first below
+      // it, so the writer refuses the cells below the board as taken.
+      {2075, 100, 1, 18, {18, 17, 16, 15}, 42, 44},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    const SlowDownCells cells = slow_down_cells(c.x, c.l, c.f_ta);
+    EXPECT_EQ(cells.warning, c.warning);
+    EXPECT_EQ(cells.before_warning, c.before);
+    EXPECT_EQ(cells.start, c.start);
+    EXPECT_EQ(cells.end, c.end);
+    // The writer's grid is the oracle.
+    reset();
+    slow_down(c.x, 60, c.l, 0, c.f_ta, 0);
+    EXPECT_EQ(cell(c.start).kind, kSlowDownStart);
+    EXPECT_EQ(cell(c.end).kind, kSlowDownEnd);
+    if (c.warning) {
+      EXPECT_EQ(cell(*c.warning).kind, kSlowDownWarning);
+    }
+    const bool board_in_the_way = c.warning && !c.before.empty() && c.before[0] == *c.warning;
+    EXPECT_EQ(code, board_in_the_way ? kBeforeWarningCellTaken : 0);
+    if (!board_in_the_way) {
+      for (const int64_t b : c.before) EXPECT_EQ(cell(b).kind, kBeforeWarning) << b;
+    }
+  }
+}
+
+TEST(StationCellsTest, StopAndApproachCellsFollowTheAreaEnd) {
+  struct Case {
+    uint8_t kind;
+    int32_t area_end_m;
+    std::optional<int32_t> stop;
+    std::vector<int32_t> approach;
+  };
+  const Case cases[] = {
+      {1, 350, 6, {5, 4, 3, 2}},   // the lowest approach cell is 2
+      {1, 300, 5, {4, 3, 2}},      // cell 1 gets none
+      {1, 100, std::nullopt, {}},  // the stop would be cell 1
+      {5, 2000, 39, {}},           // kinds 5 and 6 mark no approach cells
+      // Halves round to even: the stop is 199.5 -> 200, and the approach
+      // cells 198.5, 197.5 fall both into 198 (196.5, 195.5 into 196).
+      {12, 10025, 200, {198, 198, 196, 196}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << ", area end " << c.area_end_m);
+    StationRecord r;
+    r.station_kind = c.kind;
+    r.area_end_m = c.area_end_m;
+    const StationCells cells = station_cells(r);
+    EXPECT_EQ(cells.stop, c.stop);
+    EXPECT_EQ(cells.approach, c.approach);
+  }
 }
 
 }  // namespace

@@ -48,20 +48,41 @@ function buildModel() {
   D.rows.forEach((r, i) => { if (r[6] >= 0) rowsByKindCell.set(r[0] + ':' + r[6], i); });
   const rowsByLine = new Map();
   D.rows.forEach((r, i) => rowsByLine.set(r[1] + ':' + r[2], i));
-  M = {kinds, byKind, rowsByKindCell, rowsByKindPos, rowsByLine,
-    pick: (ks) => ks.flatMap((k) => byKind.get(k) || []).sort((a, b) => a[0] - b[0])};
+  // Objects check places past the builder's stop are drawn apart, never
+  // among the ones a player gets.
+  const unplacedCells = new Set(D.unplaced.map((u) => u[1]));
+  M = {kinds, byKind, rowsByKindCell, rowsByKindPos, rowsByLine, unplacedCells,
+    pick: (ks) => ks.flatMap((k) => byKind.get(k) || []).filter((o) => !unplacedCells.has(o[1])).sort((a, b) => a[0] - b[0])};
+  // What a row occupies, by the row: [text, [[from, to, role, first cell, last cell]]].
+  M.footprints = new Map(D.footprints.map((f) => [f[0], [f[1], f[2]]]));
+  // The profile row each unplaced object is drawn apart in.
+  M.unplaced = D.unplaced.map((u) => ({m: u[0], cell: u[1], row: rowOfKind(u[2]), ri: u[3], stop: u[4] + ':' + u[5]}))
+    .filter((u) => u.row).sort((a, b) => a.m - b.m);
   M.signals = M.pick([KIND.signal]);
   M.boards = M.pick([KIND.speed_board]);
   M.points = M.pick([KIND.point_with_speed, KIND.point_without_speed]);
   M.texts = M.pick([KIND.text_board]);
   M.markers = M.pick([KIND.montagna_marker]);
   M.before = M.pick([KIND.before_warning]);
+  // A station past the builder's stop keeps its name and its line in the
+  // table; its stop is drawn apart with the other such objects.
   M.stations = D.stations.slice().sort((a, b) => a.pos - b.pos);
+  for (const st of M.stations) {
+    const stop = st.footprint.find((f) => f[2] === 'stop');
+    st.unplaced = !!stop && unplacedCells.has(stop[3]);
+  }
   M.problems = D.diagnostics.map((d, i) => [d.m, i]).filter((p) => p[0] !== null).sort((a, b) => a[0] - b[0]);
   const p = D.profiles;
   M.gradRange = range(p.gradient, true); M.speedMax = Math.max(10, ...p.speed.map((r) => r[2]),
     ...D.slow.map((s) => s[2]), ...D.warn.map((w) => w[1])) + 10;
   M.adhRange = range(p.adhesion, false);
+}
+// The profile row that shows a row kind's objects.
+function rowOfKind(kind) {
+  const rows = {signals: 'signals', boards: 'boards', points: 'points', texts: 'texts', slow: 'speed',
+    stations: 'stations', montagna: 'montagna'};
+  for (const [key, row] of Object.entries(rows)) if ((D.rowKinds[key] || []).includes(kind)) return row;
+  return null;
 }
 function range(runs, zero) {
   let lo = zero ? 0 : Infinity, hi = zero ? 0 : -Infinity;
@@ -83,6 +104,35 @@ function inView(arr, key, pad) {
   return arr.slice(a, b);
 }
 const km = (m) => (m / 1000).toFixed(m % 1000 === 0 ? 0 : (m % 100 === 0 ? 1 : 3));
+
+// ---- the marks: what the drawing uses and the legend explains ----
+// key: [name, colour key, shape]
+const MARKS = {
+  gradient: ['gradient', 'gradient', 'line'],
+  speed: ['line speed', 'speed', 'line'],
+  slow: ['slow-down', 'slow', 'bar'],
+  warning: ['warning board', 'warning', 'triangle'],
+  beforeWarning: ['cells before a warning board', 'beforeWarning', 'triangle'],
+  adhesion: ['adhesion', 'adhesion', 'line'],
+  curveL: ['curve left', 'curveL', 'band'],
+  curveR: ['curve right', 'curveR', 'band'],
+  montagna: ['montagna range', 'montagna', 'band'],
+  marker: ['montagna marker', 'montagna', 'tick'],
+  signal: ['signal', 'signal', 'tick'],
+  board: ['speed board', 'board', 'tick'],
+  point: ['abbattimento point', 'point', 'tick'],
+  text: ['text board', 'text', 'tick'],
+  station: ['station stop', 'station', 'stop'],
+  passed: ['station passed without stopping', 'passed', 'hollow'],
+  area: ['station area', 'area', 'band'],
+  footprint: ['cells an object occupies (hover: across all rows)', 'footprint', 'faint'],
+  unplaced: ['past the builder\'s stop: a player never gets it', 'unplaced', 'hatch'],
+  problem: ['error', 'problem', 'triangle'],
+  warnProblem: ['warning', 'warnProblem', 'triangle'],
+};
+const colour = (mark) => COLOURS[MARKS[mark][1]];
+// The object under the pointer: its footprint is drawn across every row.
+let highlight = null;
 
 // ---- layout of the profile rows ----
 const ROWS = [
@@ -214,7 +264,7 @@ function drawPlan(placer) {
   const stations = M.stations.filter((st) => st.pos >= v0 && st.pos <= v1);
   for (const st of stations) {
     const [x, y] = planPoint(level, st.pos);
-    g.fillStyle = COLOURS.station; g.beginPath(); g.arc(px(x), py(y), 4.5, 0, 7); g.fill();
+    g.fillStyle = colour(st.passed ? 'passed' : 'station'); g.beginPath(); g.arc(px(x), py(y), st.passed ? 3.5 : 4.5, 0, 7); g.fill();
   }
   let hidden = 0;
   for (const st of stations) {
@@ -223,7 +273,7 @@ function drawPlan(placer) {
     // Beside the dot, above and below it, then at its corners.
     const c = [[X + 8, Y - 6], [X - 8 - tw, Y - 6], [X - tw / 2, Y - 20], [X - tw / 2, Y + 8],
       [X + 6, Y - 19], [X - 6 - tw, Y - 19], [X + 6, Y + 7], [X - 6 - tw, Y + 7]];
-    if (!placer.place(t, 'plan-station', c, LEFT, w - RIGHT, 'station ' + st.name)) hidden++;
+    if (!placer.place(t, st.passed ? 'plan-station passed' : 'plan-station', c, LEFT, w - RIGHT, 'station ' + st.name)) hidden++;
   }
   M.hiddenPlanStations = hidden;
   hiddenNote(placer, hidden, 28, 'plan');
@@ -264,24 +314,28 @@ function drawProfiles(placer) {
   for (let m = Math.ceil(v0 / major) * major; m <= v1; m += major) {
     const x = Math.round(mx(m)) + 0.5; g.beginPath(); g.moveTo(x, 0); g.lineTo(x, R.axis.top); g.stroke();
   }
-  steps(g, D.profiles.gradient, R.gradient, M.gradRange, COLOURS.gradient, true);
-  steps(g, D.profiles.speed, R.speed, [0, M.speedMax], COLOURS.speed, false);
-  steps(g, D.profiles.adhesion, R.adhesion, M.adhRange, COLOURS.adhesion, false);
-  const sy = (v) => R.speed.top + R.speed.h - v / M.speedMax * R.speed.h;
+  valueAxis(g, placer, R.gradient, M.gradRange, 'per mille');
+  valueAxis(g, placer, R.speed, [0, M.speedMax], 'km/h');
+  footprintBands(g, R);
+  steps(g, D.profiles.gradient, R.gradient, M.gradRange, colour('gradient'), true, true);
+  steps(g, D.profiles.speed, R.speed, [0, M.speedMax], colour('speed'), false, true);
+  steps(g, D.profiles.adhesion, R.adhesion, M.adhRange, colour('adhesion'), false);
+  const sy = (v) => R.speed.top + R.speed.h - 4 - v / M.speedMax * (R.speed.h - 8);
   for (const s of fromView(D.slow, (s) => s[1])) {
     if (s[0] > v1) break;
+    if (M.unplacedCells.has(s[3])) continue;
     const x0 = mx(s[0]), x1 = Math.max(mx(s[1]), x0 + 4), y = sy(s[2]);
-    g.strokeStyle = COLOURS.slow; g.lineWidth = 4; g.beginPath(); g.moveTo(x0, y); g.lineTo(x1, y); g.stroke();
+    g.strokeStyle = colour('slow'); g.lineWidth = 4; g.beginPath(); g.moveTo(x0, y); g.lineTo(x1, y); g.stroke();
     placer.place(String(s[2]), 'slow', [[x0, top0 + y - 16], [x0, top0 + y + 4]], LEFT, w - RIGHT, 'slow-down ' + s[2] + ' km/h');
   }
-  for (const wv of inView(D.warn, (x) => x[0], 0)) triangle(g, mx(wv[0]), sy(wv[1]), COLOURS.warning);
-  for (const o of inView(M.before, (x) => x[0], 0)) triangle(g, mx(o[0]), R.speed.top + 12, '#999');
+  for (const wv of inView(D.warn, (x) => x[0], 0)) if (!M.unplacedCells.has(wv[2])) triangle(g, mx(wv[0]), sy(wv[1]), colour('warning'));
+  for (const o of inView(M.before, (x) => x[0], 0)) triangle(g, mx(o[0]), R.speed.top + 12, colour('beforeWarning'));
   // Curves: left above the middle, right below, darker by class.
   const cm = R.curves.top + R.curves.h / 2;
   for (const c of D.curves) {
     if (c[1] < v0 || c[0] > v1) continue;
     const x0 = mx(c[0]), x1 = Math.max(mx(c[1]), x0 + 2);
-    g.fillStyle = c[2] === 'L' ? COLOURS.curveL : COLOURS.curveR;
+    g.fillStyle = colour(c[2] === 'L' ? 'curveL' : 'curveR');
     g.globalAlpha = 0.35 + 0.1 * Math.min(c[3], 6);
     g.fillRect(x0, c[2] === 'L' ? cm - 10 : cm + 1, x1 - x0, 9);
     g.globalAlpha = 1;
@@ -292,15 +346,15 @@ function drawProfiles(placer) {
   for (const r of fromView(D.profiles.montagna, (x) => x[1])) {
     if (r[0] > v1) break;
     if (!r[2]) continue;
-    g.fillStyle = COLOURS.montagna; g.globalAlpha = 0.25 + 0.07 * Math.min(r[2], 10);
+    g.fillStyle = colour('montagna'); g.globalAlpha = 0.25 + 0.07 * Math.min(r[2], 10);
     g.fillRect(mx(r[0]), R.montagna.top + 4, Math.max(mx(r[1]) - mx(r[0]), 1), R.montagna.h - 8);
     g.globalAlpha = 1;
   }
-  ticks(g, M.markers, R.montagna, COLOURS.montagna, 0.5);
-  ticks(g, M.signals, R.signals, COLOURS.signal, 1);
-  ticks(g, M.boards, R.boards, COLOURS.board, 1, 22);
-  ticks(g, M.points, R.points, COLOURS.point, 1);
-  ticks(g, M.texts, R.texts, COLOURS.text, 1, 22);
+  ticks(g, M.markers, R.montagna, colour('marker'), 0.5);
+  ticks(g, M.signals, R.signals, colour('signal'), 1);
+  ticks(g, M.boards, R.boards, colour('board'), 1, 22);
+  ticks(g, M.points, R.points, colour('point'), 1);
+  ticks(g, M.texts, R.texts, colour('text'), 1, 22);
   for (const o of inView(M.boards, (x) => x[0], 0)) {
     const x = mx(o[0]);
     placer.place(o[3], 'board', [[x - 2, top0 + R.boards.top + 22]], LEFT, w - RIGHT, 'speed board ' + o[3] + ' km/h (left board)');
@@ -313,10 +367,21 @@ function drawProfiles(placer) {
   const st = R.stations;
   const visible = M.stations.filter((s) => s.to >= v0 && s.from <= v1);
   for (const s of visible) {
-    g.fillStyle = COLOURS.area; g.fillRect(mx(s.from), st.top + 4, Math.max(mx(s.to) - mx(s.from), 1), 14);
+    g.fillStyle = colour('area'); g.fillRect(mx(s.from), st.top + 4, Math.max(mx(s.to) - mx(s.from), 1), 14);
   }
-  g.strokeStyle = COLOURS.station; g.lineWidth = 2;
-  for (const s of visible) { const x = mx(s.pos); g.beginPath(); g.moveTo(x, st.top + 2); g.lineTo(x, st.top + 20); g.stroke(); }
+  // A stop: a solid tick with a dot where the train stops; a station passed
+  // without stopping: a hollow tick and no stop mark.
+  for (const s of visible) {
+    const x = mx(s.pos);
+    if (s.unplaced) continue;
+    if (s.passed) {
+      g.strokeStyle = colour('passed'); g.lineWidth = 1.5; g.strokeRect(x - 2, st.top + 3, 4, 16);
+    } else {
+      g.strokeStyle = colour('station'); g.lineWidth = 2; g.beginPath(); g.moveTo(x, st.top + 2); g.lineTo(x, st.top + 20); g.stroke();
+      const stop = s.footprint.find((f) => f[2] === 'stop');
+      if (stop) { g.fillStyle = colour('station'); g.beginPath(); g.arc(mx((stop[0] + stop[1]) / 2), st.top + 11, 3, 0, 7); g.fill(); }
+    }
+  }
   let hidden = 0;
   for (const s of visible) {
     if (s.pos < v0 || s.pos > v1) continue;
@@ -328,13 +393,16 @@ function drawProfiles(placer) {
       // route's end stands on the plot's right edge).
       c.push([Math.max(LEFT, x - 1), y], [Math.min(x + 1, w - RIGHT) - tw, y]);
     }
-    if (!placer.place(t, 'station', c, LEFT, w - RIGHT, 'station ' + s.name)) hidden++;
+    if (!placer.place(t, s.passed || s.unplaced ? 'station passed' : 'station', c, LEFT, w - RIGHT,
+      'station ' + s.name + (s.passed ? ', passed without stopping' : ''))) hidden++;
   }
   M.hiddenStations = hidden;
+  drawUnplaced(g, placer, R, top0);
+  drawHighlight(g, R);
   // Problems where they are.
   for (const [m, i] of inView(M.problems, (x) => x[0], 0)) {
     const d = D.diagnostics[i];
-    triangle(g, mx(m), R.problems.top + 16, d.severity === 'error' ? COLOURS.problem : COLOURS.warnProblem, 7);
+    triangle(g, mx(m), R.problems.top + 16, colour(d.severity === 'error' ? 'problem' : 'warnProblem'), 7);
   }
   g.restore();
   // The kilometre axis.
@@ -359,12 +427,27 @@ function hiddenNote(placer, hidden, y, part) {
   lines.forEach((t, i) => placer.place(t, 'note note-' + part, [[8, y + i * LANE]], 0, LEFT - 4,
     hidden + ' station name' + (hidden > 1 ? 's' : '') + ' not labelled here for want of room'));
 }
-function steps(g, runs, row, [lo, hi], colour, zeroLine) {
+// Ticks of a profile row's values at a round step, faint lines across the
+// plot, and their labels in the title column (through the placer: they
+// never overlap the row's title or each other).
+function valueAxis(g, placer, row, [lo, hi], unit) {
   const y = (v) => row.top + row.h - 4 - (v - lo) / (hi - lo) * (row.h - 8);
-  g.fillStyle = '#888'; g.font = '9px sans-serif';
-  g.fillText(String(hi), LEFT - 4 - g.measureText(String(hi)).width, row.top + 10);
-  g.fillText(String(lo), LEFT - 4 - g.measureText(String(lo)).width, row.top + row.h - 2);
-  g.font = FONT;
+  const step = niceStep((hi - lo) / 4);
+  g.strokeStyle = '#e4e4e4'; g.lineWidth = 1;
+  for (let v = Math.ceil(lo / step) * step; v <= hi + 1e-9; v += step) {
+    const Y = Math.round(y(v)) + 0.5, t = String(Math.round(v * 100) / 100), tw = textWidth(t);
+    g.beginPath(); g.moveTo(LEFT, Y); g.lineTo(LEFT + layout.plotW, Y); g.stroke();
+    placer.place(t, 'axis-value', [[LEFT - 4 - tw, layout.planH + Y - LABEL_H / 2]], 0, LEFT, t + ' ' + unit);
+  }
+}
+function steps(g, runs, row, [lo, hi], colour, zeroLine, hasAxis) {
+  const y = (v) => row.top + row.h - 4 - (v - lo) / (hi - lo) * (row.h - 8);
+  if (!hasAxis) {
+    g.fillStyle = '#888'; g.font = '9px sans-serif';
+    g.fillText(String(hi), LEFT - 4 - g.measureText(String(hi)).width, row.top + 10);
+    g.fillText(String(lo), LEFT - 4 - g.measureText(String(lo)).width, row.top + row.h - 2);
+    g.font = FONT;
+  }
   if (zeroLine && lo < 0) { g.strokeStyle = '#bbb'; g.lineWidth = 1; g.beginPath(); g.moveTo(LEFT, y(0)); g.lineTo(LEFT + layout.plotW, y(0)); g.stroke(); }
   g.strokeStyle = colour; g.lineWidth = 1.6; g.beginPath();
   let first = true;
@@ -375,6 +458,63 @@ function steps(g, runs, row, [lo, hi], colour, zeroLine) {
     g.lineTo(x1, Y);
   }
   g.stroke();
+}
+// The row whose object occupies cells, as a faint band in the object's own
+// row: a signal's approach cells, a slow-down's board and the cells before
+// it, a station's area, stop and approach cells.
+function footprintBands(g, R) {
+  g.fillStyle = colour('footprint'); g.globalAlpha = 0.18;
+  // In the station row the band keeps to the ticks, clear of the names.
+  const band = (parts, row, h) => {
+    for (const f of parts) {
+      if (f[1] < v0 || f[0] > v1 || f[2] === 'area') continue;
+      g.fillRect(mx(f[0]), row.top, Math.max(mx(f[1]) - mx(f[0]), 2), h || row.h);
+    }
+  };
+  for (const [ri, [, parts]] of M.footprints) {
+    if (M.unplacedCells.has(D.rows[ri][6])) continue;
+    band(parts, keysOf('slow').includes(D.rows[ri][0]) ? R.speed : R.signals);
+  }
+  for (const s of M.stations) if (!s.unplaced) band(s.footprint, R.stations, 22);
+  g.globalAlpha = 1;
+}
+// The footprint of the object under the pointer, across every row.
+function drawHighlight(g, R) {
+  if (!highlight) return;
+  for (const f of highlight) {
+    if (f[1] < v0 || f[0] > v1) continue;
+    const x0 = mx(f[0]), x1 = Math.max(mx(f[1]), x0 + 2);
+    g.fillStyle = colour('footprint'); g.globalAlpha = f[2] === 'area' ? 0.12 : 0.35;
+    g.fillRect(x0, 0, x1 - x0, R.axis.top);
+    g.globalAlpha = 1;
+  }
+}
+// Objects check places past the builder's stop: hatched in the lower half
+// of their row, labelled once per row.
+function drawUnplaced(g, placer, R, top0) {
+  const labelled = new Set();
+  for (const u of M.unplaced) {
+    if (u.m < v0 - D.cellM || u.m > v1) continue;
+    const row = R[u.row], x0 = mx(u.m), x1 = Math.max(mx(u.m + D.cellM), x0 + 5);
+    const y0 = row.top + row.h / 2, y1 = row.top + row.h - 2;
+    g.save(); g.beginPath(); g.rect(x0 - 1, y0, x1 - x0 + 2, y1 - y0); g.clip();
+    g.strokeStyle = colour('unplaced'); g.lineWidth = 1;
+    g.beginPath();
+    for (let x = x0 - (y1 - y0); x < x1 + 2; x += 3) { g.moveTo(x, y1); g.lineTo(x + (y1 - y0), y0); }
+    g.stroke(); g.restore();
+    g.strokeStyle = colour('unplaced'); g.strokeRect(x0 - 1 + 0.5, y0 + 0.5, x1 - x0 + 1, y1 - y0 - 1);
+    if (labelled.has(u.row)) continue;
+    // Left of the first one in view: the others follow it to the right.
+    const t = 'past the builder\'s stop (' + fileLine(u.stop, true) + ')';
+    if (placer.place(t, 'unplaced', [[x0 - textWidth(t) - 3, top0 + y0], [x1 + 3, top0 + y0]], LEFT, layout.w - RIGHT,
+      'check places these objects, but the builder never reads their rows')) labelled.add(u.row);
+  }
+}
+function fileLine(stop, short) {
+  const [f, line] = stop.split(':');
+  let file = D.files[f] || f;
+  if (short) file = file.split(/[\\/]/).pop();
+  return line === '0' ? file : file + ':' + line;
 }
 function ticks(g, objs, row, colour, width, height) {
   g.strokeStyle = colour; g.lineWidth = width;
@@ -471,7 +611,10 @@ view.addEventListener('mousemove', (e) => {
   }
   hover(x, y);
 });
-view.addEventListener('mouseleave', () => { tip.style.display = 'none'; });
+view.addEventListener('mouseleave', () => {
+  tip.style.display = 'none';
+  if (highlight) { highlight = null; redraw(); }
+});
 view.addEventListener('dblclick', () => setView(0, D.lengthM));
 $('fit').addEventListener('click', () => setView(0, D.lengthM));
 window.addEventListener('resize', () => { layout = null; redraw(); });
@@ -521,7 +664,7 @@ function runAt(runs, m) { const i = lowerBound(runs, m, (r) => r[1]); return run
 // The row kinds whose rows set what a profile row shows, by their ids.
 const keysOf = (id) => D.rowKinds[id] || [];
 function hover(x, y) {
-  let text = null;
+  let text = null, fp = null;
   if (y < layout.planH) {
     const p = metreAtPlan(x, y);
     if (p && p.d < 12) {
@@ -533,12 +676,20 @@ function hover(x, y) {
     if (!row || x < LEFT) { tip.style.display = 'none'; return; }
     const m = xm(x), id = row.id;
     const lists = {signals: M.signals, boards: M.boards, points: M.points, texts: M.texts};
-    if (lists[id]) {
+    const apart = py >= row.top + row.h / 2 ? nearest(M.unplaced.filter((u) => u.row === id), (q) => q.m, x) : null;
+    if (apart) {
+      text = 'check places this object, but the builder stops reading at ' + fileLine(apart.stop) +
+        ' before it: a player never gets it\n' + rowText(apart.ri);
+    } else if (lists[id]) {
       const o = nearest(lists[id], (q) => q[0], x);
-      if (o) text = (KIND_NAME[o[2]] || '') + (o[3] ? ' ' + o[3] : '') + '\n' + rowText(rowForCell(keysOf(id), o[1], o[0], true)) + '\n' + cellText(o[1]);
+      if (o) {
+        const ri = rowForCell(keysOf(id), o[1], o[0], true);
+        text = (KIND_NAME[o[2]] || '') + (o[3] ? ' ' + o[3] : '') + occupies(ri) + '\n' + rowText(ri) + '\n' + cellText(o[1]);
+        fp = footprintOf(ri);
+      }
     } else if (id === 'stations') {
       const s = nearest(M.stations, (q) => q.pos, x);
-      if (s) text = stationText(s);
+      if (s) { text = stationText(s); fp = s.footprint; }
     } else if (id === 'problems') {
       const p = nearest(M.problems, (q) => q[0], x);
       if (p) text = diagText(D.diagnostics[p[1]]);
@@ -550,7 +701,11 @@ function hover(x, y) {
       const s = D.slow.find((q) => m >= q[0] && m <= q[1]);
       const r = runAt(D.profiles.speed, m);
       text = 'line speed ' + (r ? r[2] : '?') + ' km/h at ' + km(Math.round(m)) + ' km' + (r ? '\n' + rowText(rowForCell(keysOf('speed'), -1, r[0] + D.cellM / 2)) : '');
-      if (s) text += '\nslow-down ' + s[2] + ' km/h, ' + km(s[0]) + ' – ' + km(s[1]) + ' km\n' + rowText(rowForCell(keysOf('slow'), s[3], s[0] + D.cellM / 2)) + '\n' + cellText(s[3]);
+      const w = s ? null : D.warn.find((q) => Math.abs(mx(q[0]) - x) < 6) || M.before.find((q) => Math.abs(mx(q[0]) - x) < 6);
+      const slowRow = s ? rowForCell(keysOf('slow'), s[3], s[0] + D.cellM / 2) : w ? slowRowOfCell(w[w.length === 3 ? 2 : 1]) : undefined;
+      if (s) text += '\nslow-down ' + s[2] + ' km/h, ' + km(s[0]) + ' – ' + km(s[1]) + ' km' + occupies(slowRow) + '\n' + rowText(slowRow) + '\n' + cellText(s[3]);
+      else if (slowRow !== undefined) text += '\n' + cellText(w[w.length === 3 ? 2 : 1]) + occupies(slowRow) + '\n' + rowText(slowRow);
+      fp = footprintOf(slowRow);
     } else if (id === 'gradient' || id === 'adhesion' || id === 'montagna') {
       const r = runAt(D.profiles[id], m);
       if (r) text = id + ' ' + r[2] + ' from ' + km(r[0]) + ' to ' + km(r[1]) + ' km\n' + rowText(rowForCell(keysOf(id), -1, r[0] + D.cellM / 2));
@@ -558,6 +713,7 @@ function hover(x, y) {
       text = km(Math.round(m)) + ' km, cell ' + Math.floor(m / D.cellM);
     }
   }
+  if ((fp || null) !== highlight) { highlight = fp || null; redraw(); }
   if (!text) { tip.style.display = 'none'; return; }
   tip.textContent = text;
   tip.style.display = 'block';
@@ -567,7 +723,18 @@ function hover(x, y) {
 }
 function stationText(s) {
   return 'station ' + s.name + ' at ' + km(s.pos) + ' km, kind ' + s.kind + (s.time ? ', ' + s.time : '') +
-    '\narea ' + km(s.from) + ' – ' + km(s.to) + ' km\n' + rowText(rowForCell(keysOf('stations'), -1, s.pos, true)) + '\n' + cellText(s.cell);
+    (s.passed ? ', passes without stopping' : '') +
+    '\narea ' + km(s.from) + ' – ' + km(s.to) + ' km\noccupies: ' + s.occupies + '\n' +
+    rowText(rowForCell(keysOf('stations'), -1, s.pos, true)) + '\n' + cellText(s.cell);
+}
+function footprintOf(ri) { const f = M.footprints.get(ri); return f ? f[1] : null; }
+function occupies(ri) { const f = M.footprints.get(ri); return f ? '\noccupies: ' + f[0] : ''; }
+// The slow-down row whose warning board or cells before it stand in `cell`.
+function slowRowOfCell(cell) {
+  for (const [ri, [, parts]] of M.footprints) {
+    if (keysOf('slow').includes(D.rows[ri][0]) && parts.some((f) => f[3] <= cell && cell <= f[4])) return ri;
+  }
+  return undefined;
 }
 function diagText(d) {
   return d.severity + (d.code ? ' code ' + d.code : '') + ' [' + d.rule + ']\n' + where(d) + '\n' + d.message +
@@ -600,13 +767,24 @@ function fillPanel() {
   st.className = errors || D.readError ? 'bad' : '';
   $('stations').querySelector('tbody').innerHTML = M.stations.map((s) => '<tr class="station-row" data-m="' + s.pos + '"><td>' +
     esc(s.name) + '</td><td class="n">' + (s.pos / 1000).toFixed(3) + '</td><td class="n">' + s.kind + '</td><td class="n">' +
-    (s.from / 1000).toFixed(3) + '–' + (s.to / 1000).toFixed(3) + '</td><td>' + esc(s.time) + '</td></tr>').join('');
-  const legend = [['gradient', COLOURS.gradient], ['line speed', COLOURS.speed], ['slow-down', COLOURS.slow],
-    ['warning board', COLOURS.warning], ['adhesion', COLOURS.adhesion], ['curve left', COLOURS.curveL],
-    ['curve right', COLOURS.curveR], ['montagna range', COLOURS.montagna], ['signal', COLOURS.signal],
-    ['speed board', COLOURS.board], ['abbattimento point', COLOURS.point], ['text board', COLOURS.text],
-    ['station, area', COLOURS.station], ['problem', COLOURS.problem]];
-  $('legend').innerHTML = '<h2>Legend</h2>' + legend.map(([n, c]) => '<div><i style="background:' + c + '"></i>' + n + '</div>').join('');
+    (s.from / 1000).toFixed(3) + '–' + (s.to / 1000).toFixed(3) + '</td><td>' + (s.passed ? 'passes without stopping' : esc(s.time)) + '</td></tr>').join('');
+  $('legend').innerHTML = '<h2>Legend</h2>' + Object.keys(MARKS).map((k) =>
+    '<div class="mark" data-mark="' + k + '">' + swatch(MARKS[k][2], colour(k)) + '<span>' + esc(MARKS[k][0]) + '</span></div>').join('');
+}
+// A mark's shape as the drawing makes it, small.
+function swatch(shape, c) {
+  const body = {
+    line: '<path d="M1 9 H8 V4 H15 V7 H21" fill="none" stroke="' + c + '" stroke-width="1.6"/>',
+    bar: '<rect x="1" y="5" width="20" height="4" fill="' + c + '"/>',
+    triangle: '<path d="M11 2 L16 10 L6 10 Z" fill="' + c + '"/>',
+    band: '<rect x="1" y="2" width="20" height="9" fill="' + c + '"/>',
+    tick: '<rect x="10" y="0" width="2" height="12" fill="' + c + '"/>',
+    stop: '<rect x="8" y="0" width="2" height="12" fill="' + c + '"/><circle cx="14" cy="6" r="3" fill="' + c + '"/>',
+    hollow: '<rect x="9" y="1" width="4" height="10" fill="none" stroke="' + c + '" stroke-width="1.5"/>',
+    faint: '<rect x="1" y="0" width="20" height="12" fill="' + c + '" fill-opacity="0.3"/>',
+    hatch: '<rect x="1.5" y="1.5" width="19" height="9" fill="none" stroke="' + c + '"/><path d="M2 11 L11 2 M8 11 L17 2 M14 11 L21 4" stroke="' + c + '"/>',
+  }[shape];
+  return '<svg width="22" height="12" viewBox="0 0 22 12">' + body + '</svg>';
 }
 document.querySelector('#diagnostics ul').addEventListener('click', (e) => {
   const li = e.target.closest('li[data-i]');
@@ -629,7 +807,7 @@ load(false);
 drawNow();
 document.body.dataset.ready = '1';
 window.preview = {setView, view: () => [v0, v1], hiddenStations: () => M.hiddenStations,
-  hiddenPlanStations: () => M.hiddenPlanStations, redraw: drawNow,
+  hiddenPlanStations: () => M.hiddenPlanStations, redraw: drawNow, unplaced: () => M.unplaced.length,
   // Where metre m of a profile row lies in the view, for tests that point at it.
   at: (id, m) => ({x: mx(m), y: layout.planH + ROWS.find((r) => r.id === id).top + 10 - view.scrollTop})};
 
