@@ -12,6 +12,7 @@
 #include "model/cell_geometry.h"
 #include "model/cell_writers.h"
 #include "model/error_code.h"
+#include "model/profile_fill.h"
 #include "model/rounding.h"
 #include "model/run_failure.h"
 
@@ -160,15 +161,14 @@ class TrainReader : public DescriptionReader {
 
   void end_stage();
 
-  // One cell is written before the index is tested against c, so a line
-  // whose cell lies at or behind the fill index still writes one cell with
-  // the previous value. The index never passes UB.
+  // The cells profile_fill gives, in order, so that a write that fails
+  // leaves the index at the cell it failed on. The index never passes UB.
   template <typename Write>
   void fill_profile(int32_t& index, int32_t c, Write write) {
-    while (index < ub_) {
+    const ProfileFill fill = profile_fill(index, c, ub_);
+    while (index < fill.end) {
       write(st_.grid.at(index));
       ++index;
-      if (index >= c) break;
     }
   }
 
