@@ -26,7 +26,9 @@ constexpr CheckRule kRules[] = {
      "the object's cell already holds another object (codes 6, 7, 16 to 21)",
      "a signal at 250 m beside a speed board at 250 m"},
     {"outside-grid", Severity::kError,
-     "the object's cells fall outside the route's cells (code 15)", "segnale, 300, ..."},
+     "the object or the cells it marks fall past the grid's end, the route length plus 7000 m "
+     "(code 15)",
+     "segnale, 30000, ... on a 20000 m route"},
     {"table-full", Severity::kError,
      "too many stations and text boards, or more than 80 montagna ranges (codes 10, 26)",
      "the 79th station"},
@@ -75,6 +77,10 @@ constexpr CheckRule kRules[] = {
      "a scenario name or train code (--scenario, --train) that is not 1 to 32 characters from "
      "A-Z a-z 0-9 _ -, or is a device name of Windows",
      "--scenario CON"},
+    {"before-route-start", Severity::kError,
+     "the object or the cells it marks would lie before the route's start: a negative position, "
+     "or a signal below 325 m whose approach cells reach back past 0 m (code 15)",
+     "segnale, 200, ..."},
     // Warnings: found by reading the lines and the rows together, which the
     // item stream cannot do.
     {"unknown-key", Severity::kWarning,
@@ -125,6 +131,11 @@ constexpr CheckRule kRules[] = {
      "a value inside its type but outside the range its row documents: the builder accepts it "
      "silently, and a value too wide for its field is stored as its low bits",
      "pendenza, 4000, -200 (stored as 56 per mille)"},
+    {"profile-order", Severity::kWarning,
+     "a gradient, speed or adhesion row that is not beyond the previous row of its kind, cell by "
+     "cell: the builder fills the cells in text order and never goes back, so the previous value "
+     "gets one cell and this row's value starts after the cells already filled",
+     "velocita, 12000, 80 after velocita, 32000, 90"},
 };
 
 }  // namespace

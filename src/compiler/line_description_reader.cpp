@@ -339,7 +339,8 @@ RowOutcome LineDescriptionReader::beyond_grid(int32_t p, const SourceOrigin& at,
                                 at,
                                 std::string(what) + " at " + std::to_string(p) +
                                     " m lies before the route's start; positions start at 0 m",
-                                {}});
+                                {},
+                                kBeforeRouteStart});
   }
   return stop_reading(
       Problem{kObjectOutsideGrid,

@@ -320,7 +320,8 @@ RowOutcome TrainReader::stop_beyond_grid(int32_t p, const SourceOrigin& at, std:
               std::to_string(cell_start_m(ub_) - room_m) + " m (the route length plus " +
               std::to_string(kGridMarginM) + " m); move it or lengthen the route";
   }
-  return stop_reading(Problem{kObjectOutsideGrid, p, at, std::move(message), {}});
+  return stop_reading(
+      Problem{kObjectOutsideGrid, p, at, std::move(message), {}, p < 0 ? kBeforeRouteStart : ""});
 }
 
 RowOutcome TrainReader::speed_limit() {
@@ -459,6 +460,7 @@ Problem TrainReader::writer_problem(int32_t code, const WriteReport* report, int
       problem.message = "the abbattimento point's " + cell_text(cell, p) + " is already taken";
       break;
     case kObjectOutsideGrid:
+      if (cell < 0) problem.rule = kBeforeRouteStart;
       if (object == "signal") {
         problem.message =
             "a signal needs at least 325 m before it: its approach cells reach 400 m back, and "
@@ -591,7 +593,11 @@ RowOutcome TrainReader::station() {
         at,
         "this station's area starts at " + std::to_string(r.area_start_m) + " m, less than " +
             std::to_string(kStationGapM) + " m after the previous station's area ends (" +
-            std::to_string(previous.area_end_m) + " m)",
+            std::to_string(previous.area_end_m) + " m)" +
+            (r.position_m < previous.position_m
+                 ? "; this station lies before the previous one along the route: give the "
+                   "stations in route order"
+                 : ""),
         {DiagnosticNote{station_at_[static_cast<size_t>(i - 1)],
                         "the previous station, \"" + previous.name + "\", whose area ends at " +
                             std::to_string(previous.area_end_m) + " m"}}});

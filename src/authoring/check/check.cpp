@@ -12,6 +12,7 @@
 #include "authoring/check/builders_record.h"
 #include "authoring/check/compile_run.h"
 #include "authoring/check/lint.h"
+#include "authoring/check/lint_profiles.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
@@ -27,6 +28,18 @@ using File = SourceOrigin::File;
 
 int file_rank(File f) {
   return f == File::kLineDescription ? 0 : f == File::kTrainDescription ? 1 : 2;
+}
+
+/// 0 for the rules that name a cause other diagnostics at the row follow
+/// from (a station out of order before its gap, a short row before the read
+/// that fails on it, a lone carriage return that splits the row), 1 for
+/// the rest.
+int cause_rank(const Diagnostic& d) {
+  static constexpr std::string_view kCauseRules[] = {
+      "control-character", "station-order", "value-count", "blank-separated", "profile-order"};
+  return std::find(std::begin(kCauseRules), std::end(kCauseRules), d.rule) == std::end(kCauseRules)
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -160,6 +173,7 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
   for (const int32_t code : {built.error_code, built.fatal}) {
     if (code != 0) include_builders_record(all, built, code);
   }
+  int unjudged_at = 0;  // the speed row whose fault keeps the schedule unjudged
   if (scope == LintScope::kEverything) {
     const std::pair<const char*, const std::string*> names[] = {
         {"scenario name", &req.scenario_name}, {"train code", &req.train_code}};
@@ -180,16 +194,19 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
     for (const Diagnostic& d : all) {
       if (d.severity == Severity::kError) rows_with_errors.insert(row_of(d));
     }
-    for (Diagnostic& d : lint_semantics(line, train)) {
+    for (Diagnostic& d : lint_semantics(line, train, &unjudged_at)) {
       // An object beyond the grid is an error already; beyond the route but
       // on the grid is what the warning is for. The warnings add no error.
       const bool covered = rows_with_errors.contains(row_of(d));
       if (!(covered && d.rule == "beyond-route")) all.push_back(std::move(d));
     }
+    for (Diagnostic& d : lint_profile_order(line, train)) all.push_back(std::move(d));
     // A value out of its range on a row with an error is seldom news: the
-    // error is what to mend first, and often says the same.
+    // error is what to mend first, and often says the same. So is the fill
+    // of a row the builder refuses or fails on.
     std::erase_if(all, [&](const Diagnostic& d) {
-      return d.rule == "value-range" && rows_with_errors.contains(row_of(d));
+      return (d.rule == "value-range" || d.rule == "profile-order") &&
+             rows_with_errors.contains(row_of(d));
     });
   }
   for (Diagnostic& d : all) {
@@ -200,12 +217,28 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
       n.at.item = clipped_item(n.at.item);
     }
   }
+  // At one row, the diagnostic that names the cause comes before those
+  // that follow from it, whatever their columns.
   std::stable_sort(all.begin(), all.end(), [](const Diagnostic& a, const Diagnostic& b) {
     const int fa = file_rank(a.at.file), fb = file_rank(b.at.file);
     if (fa != fb) return fa < fb;
     if (a.at.line != b.at.line) return a.at.line < b.at.line;
+    const int ca = cause_rank(a), cb = cause_rank(b);
+    if (ca != cb) return ca < cb;
     return a.at.column < b.at.column;
   });
+  if (unjudged_at > 0) {
+    // A note rather than a warning: the row has its own diagnostic already,
+    // and --werror should not count one fault twice.
+    const auto at = std::find_if(all.begin(), all.end(), [&](const Diagnostic& d) {
+      return row_of(d) == RowKey{File::kTrainDescription, unjudged_at};
+    });
+    if (at != all.end()) {
+      at->notes.push_back({{File::kTrainDescription, unjudged_at, 1, {}},
+                           "the schedule is not judged (schedule-too-fast) while this row has a "
+                           "fault: its speeds are not those the builder reads"});
+    }
+  }
   return all;
 }
 

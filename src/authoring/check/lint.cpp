@@ -162,6 +162,15 @@ std::pair<int64_t, int64_t> type_range(ValueType t) {
   return {0, 0};
 }
 
+/// Whether the builder reads `t` as a number of type `type`; an empty item
+/// is 0.
+bool reads_as(std::string_view t, ValueType type) {
+  if (t.empty()) return true;
+  const WholeNumber n = whole_number(t);
+  const auto [lo, hi] = type_range(type);
+  return n.form == NumberForm::kWhole && n.value >= lo && n.value <= hi;
+}
+
 /// A number item the builder cannot read: a decimal point, an exponent,
 /// anything else but digits, or a value outside its type.
 void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
@@ -415,18 +424,38 @@ bool value_count_warning(SourceOrigin::File file, const TextRow& r,
   const size_t taken = r.values.size();
   const int line_end = static_cast<int>(r.text.size()) + 1;
   if (taken < kind.values.size()) {
-    std::string msg = fmt::format(
-        "\"{}\" takes {}; this row has {}: the builder takes the missing "
-        "{} from the next row",
-        kind.key, values_text(kind), taken, kind.values.size() - taken == 1 ? "one" : "ones");
-    // A missing number fails the read on the next row's key (an error of
-    // its own); a missing text takes that key silently, and the row it
-    // began is lost.
-    const RowValue& missing = kind.values[taken];
-    if (missing.type == ValueType::kText) {
+    std::string msg =
+        fmt::format("\"{}\" takes {}; this row has {}", kind.key, values_text(kind), taken);
+    // One account of what the builder does, beside the error that follows
+    // from it: a value left out in the middle shifts the rest onto names of
+    // another type, where the read fails before the next row is reached.
+    size_t unreadable = 0;
+    while (unreadable < taken &&
+           (kind.values[unreadable].type == ValueType::kText ||
+            reads_as(r.values[unreadable].text, kind.values[unreadable].type)))
+      ++unreadable;
+    if (unreadable < taken) {
+      msg += fmt::format(
+          ": the builder takes the values in order, so \"{}\" is read as the {} and the read "
+          "fails there (code {}); add the missing value where it belongs",
+          shown_item(r.values[unreadable].text), kind.values[unreadable].name, kReadFailure);
+    } else {
+      msg += fmt::format(": the builder takes the missing {} from the next row",
+                         kind.values.size() - taken == 1 ? "one" : "ones");
+      // A missing number fails the read on the next row's key (an error of
+      // its own); a missing text takes that key silently. Either way the
+      // row the key began is lost.
+      const RowValue& missing = kind.values[taken];
       if (const std::optional<LineKey> next = next_key(lines, r.line)) {
-        msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
-                           missing.name, shown_item(next->key.text), next->line);
+        if (missing.type == ValueType::kText) {
+          msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
+                             missing.name, shown_item(next->key.text), next->line);
+        } else if (!reads_as(next->key.text, missing.type)) {
+          msg += fmt::format(
+              ": its {} becomes \"{}\" from line {}, which is no number, so the read fails there "
+              "(code {}) and the row at line {} is lost",
+              missing.name, shown_item(next->key.text), next->line, kReadFailure, next->line);
+        }
       }
     }
     out.push_back(

@@ -44,8 +44,11 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text,
 
 /// What the rows of both texts say together: objects beyond the route,
 /// stations out of order, times going backwards, schedules faster than the
-/// speed limits allow.
-std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train);
+/// speed limits allow. Where a speed or slow-down row has a fault, the
+/// schedule is not judged; `unjudged_at`, when given, gets that row's line
+/// if a pair of timed stations would otherwise have been (else it is left).
+std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train,
+                                       int* unjudged_at = nullptr);
 
 /// The least whole seconds a train needs from `from_m` to `to_m` under the
 /// train description's speed rows and slow-downs: every 50 m cell at the

@@ -290,7 +290,8 @@ void schedule_speed(const Station& a, const Station& b, std::pair<int, int> span
 
 }  // namespace
 
-std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train) {
+std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train,
+                                       int* unjudged_at) {
   std::vector<Diagnostic> out;
   if (const std::optional<int64_t> route_m = route_length(line)) {
     beyond_route(File::kLineDescription, line.rows, *route_m, out);
@@ -300,6 +301,7 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
   std::optional<FastestRun> fastest;  // made at the first pair of timed stations
   const std::vector<Station> stations = stations_of_rows(train.rows);
   const Station* timed = nullptr;  // the last station with a time
+  bool unjudged = false;           // a pair the schedule would judge, but for the speeds
   for (size_t i = 0; i < stations.size(); ++i) {
     const Station& b = stations[i];
     if (i > 0 && !station_order(stations[i - 1], b, out)) {
@@ -310,9 +312,21 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     if (!b.time_s || !span) continue;
     const Station* a = timed;
     timed = &b;
-    if (a == nullptr || !time_order(*a, b, *span, out) || !speeds) continue;
+    if (a == nullptr || !time_order(*a, b, *span, out)) continue;
+    if (!speeds) {
+      unjudged = true;
+      continue;
+    }
     if (!fastest) fastest.emplace(train.rows);
     schedule_speed(*a, b, *span, *fastest, out);
+  }
+  if (unjudged && unjudged_at != nullptr) {
+    for (const LintedRow& r : train.rows) {
+      if ((r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown) && !r.complete) {
+        *unjudged_at = r.line;
+        break;
+      }
+    }
   }
   return out;
 }

@@ -16,7 +16,9 @@
 #include "compiler/check_rules.h"
 #include "fuzz_input.h"
 #include "model/error_code.h"
+#include "output/binary_readers.h"
 #include "output/compile_stage.h"
+#include "output/file_naming.h"
 #include "support/files.h"
 #include "tools/diagnostic_output.h"
 #include "tools/tool_test_support.h"
@@ -96,6 +98,11 @@ TEST(Check, EachRuleFiresAtItsRow) {
       // Errors: the builder records a code.
       {"outside-grid", L, with(T, "segnale,   5050", "segnale,   30000"), File::kTrainDescription,
        14, "code 15"},
+      // A signal's approach cells reach 400 m back.
+      {"before-route-start", L, with(T, "segnale,   5050", "segnale,   200"),
+       File::kTrainDescription, 14, "needs at least 325 m before it"},
+      {"before-route-start", with(L, "[fine]", "cartello_indicatore,  -100,  ALTINO\r\n[fine]"), T,
+       File::kLineDescription, 11, "lies before the route's start"},
       {"cell-taken", L, with(T, kSignal, kSignal + kSignal), File::kTrainDescription, 15,
        "code 16"},
       {"off-step", L, with(T, "stazione,   10000", "stazione,   10025"), File::kTrainDescription,
@@ -201,6 +208,26 @@ TEST(Check, EachRuleFiresAtItsRow) {
       {"value-range", L, with(T, "18,30, 0", "18,75, 0"), File::kTrainDescription, 12,
        "minutes 75 is outside its range 0 .. 59 min: the builder accepts it silently, and the "
        "time counts as 19:15:00"},
+      // Profile rows out of order, or two in one cell: the fill never goes back.
+      {"profile-order", L,
+       with(T, "velocita,   0,    80\r\n",
+            "velocita,   0,    80\r\nvelocita,   12000,    90\r\nvelocita,   6000,    60\r\n"),
+       File::kTrainDescription, 11,
+       "(cell 120) comes after the cells up to 239 are filled: the builder never goes back, so it "
+       "writes cell 240 (12000 m) with 90 km/h, the value of the row above, and this row's 60 "
+       "km/h holds from cell 241 (12050 m)"},
+      {"profile-order", L,
+       with(T, "aderenza,       0,    90\r\n",
+            "aderenza,       0,    90\r\naderenza,   5000,  80\r\naderenza,   0,  70\r\n"),
+       File::kTrainDescription, 9,
+       "\"aderenza\" at 0 m writes no cell: its 70 takes over from cell 100 (5000 m), where the 80 "
+       "of the row above would have gone"},
+      {"profile-order",
+       with(L, "pendenza,   1350,    19\r\n",
+            "pendenza,   1350,    19\r\npendenza,   1360,    5\r\n"),
+       T, File::kLineDescription, 11,
+       "writes cell 27 (1350 m) with 19 per mille, the value of the row above, and this row's 5 "
+       "per mille holds from cell 28 (1400 m) up to the next \"pendenza\" row; give the"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -213,6 +240,121 @@ TEST(Check, EachRuleFiresAtItsRow) {
     ASSERT_NE(rule, nullptr) << "rule missing from the table";
     EXPECT_EQ(d->severity, rule->severity);
     EXPECT_GE(d->at.column, 1);
+  }
+}
+
+// Where one fault leads to another at a row, the account is one: the
+// cause first, and its wording agrees with the error that follows.
+TEST(Check, OneAccountPerRow) {
+  struct Case {
+    const char* what;
+    std::string train;
+    int line_no;
+    std::vector<std::string> rules;  // the row's diagnostics, in order
+    const char* first_says;
+  };
+  const std::string T = kTrain;
+  const Case cases[] = {
+      {"a station without its seconds",
+       with(T, "18,30, 0, FINE", "18,30, FINE"),
+       12,
+       {"value-count", "read-failure"},
+       "this row has 16: the builder takes the values in order, so \"FINE\" is read as the "
+       "seconds and the read fails there (code 25); add the missing value where it belongs"},
+      {"a signal without its time",
+       with(T, kSignal, "segnale,   5050,   1, 4, 1,  0, 0,    1,  3,1,0\r\n"),
+       14,
+       {"value-count", "read-failure"},
+       "the builder takes the missing one from the next row: its time becomes \"[fine]\" from "
+       "line 15, which is no number, so the read fails there (code 25) and the row at line 15 is "
+       "lost"},
+      {"stations out of order",
+       with(T, "stazione,   10000",
+            "stazione,   15000,  6,  500,  1, 0, 0,  4,1,0,  2,1,1,    0,  18,40, 0, TERZA\r\n"
+            "stazione,   10000"),
+       13,
+       {"station-order", "station-gap"},
+       "route order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto ds = check_texts(kLine, c.train, request());
+    std::vector<const Diagnostic*> at_row;
+    for (const Diagnostic& d : ds) {
+      if (d.at.file == File::kTrainDescription && d.at.line == c.line_no) at_row.push_back(&d);
+    }
+    ASSERT_EQ(at_row.size(), c.rules.size()) << listing(ds);
+    for (size_t k = 0; k < at_row.size(); ++k) EXPECT_EQ(at_row[k]->rule, c.rules[k]);
+    EXPECT_NE(at_row[0]->message.find(c.first_says), std::string::npos) << at_row[0]->message;
+    if (c.rules[1] == "station-gap") {
+      EXPECT_NE(at_row[1]->message.find("; this station lies before the previous one along the "
+                                        "route: give the stations in route order"),
+                std::string::npos)
+          << at_row[1]->message;
+    }
+  }
+}
+
+// The grid is the oracle: each case compiles its text and reads the speed
+// codes at the cells the warning names.
+TEST(Check, ProfileOrderNamesTheCellsTheBuilderWrites) {
+  struct Case {
+    const char* rows;
+    int line_no;
+    const char* message;
+    std::vector<std::pair<int32_t, int>> speed_at;  // cell, km/h
+  };
+  const Case cases[] = {
+      {"velocita,   0,    80\r\nvelocita,   8000,    90\r\nvelocita,   4000,    60\r\n"
+       "velocita,   12000,  100\r\n",
+       11,
+       "\"velocita\" at 4000 m (cell 80) comes after the cells up to 159 are filled: the builder "
+       "never goes back, so it writes cell 160 (8000 m) with 90 km/h, the value of the row above, "
+       "and this row's 60 km/h holds from cell 161 (8050 m) up to the next \"velocita\" row; "
+       "cells 80 to 159 keep the values of the rows above; give the \"velocita\" rows in "
+       "increasing position",
+       {{79, 80}, {80, 80}, {159, 80}, {160, 90}, {161, 60}, {239, 60}, {240, 100}}},
+      // Two rows in one cell: the second value starts a cell late.
+      {"velocita,   0,    80\r\nvelocita,   8000,    90\r\nvelocita,   8010,    60\r\n",
+       11,
+       "\"velocita\" at 8010 m (cell 160) comes after the cells up to 159 are filled: the builder "
+       "never goes back, so it writes cell 160 (8000 m) with 90 km/h, the value of the row above, "
+       "and this row's 60 km/h holds from cell 161 (8050 m) up to the next \"velocita\" row; give "
+       "the \"velocita\" rows in increasing position",
+       {{159, 80}, {160, 90}, {161, 60}}},
+      {"velocita,   0,    80\r\nvelocita,   1000,    90\r\nvelocita,   0,    50\r\n",
+       11,
+       "\"velocita\" at 0 m writes no cell: its 50 km/h takes over from cell 20 (1000 m), where "
+       "the 90 km/h of the row above would have gone; give the \"velocita\" rows in increasing "
+       "position, the first at 0",
+       {{19, 80}, {20, 50}, {400, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const std::string train = with(kTrain, "velocita,   0,    80\r\n", c.rows);
+    const auto ds = check_texts(kLine, train, request());
+    const Diagnostic* d = find(ds, "profile-order", File::kTrainDescription, c.line_no);
+    ASSERT_NE(d, nullptr) << listing(ds);
+    EXPECT_EQ(d->message, c.message);
+
+    CompileRequest req;
+    req.scenario_name = "S";
+    req.train_code = "T";
+    req.out_dir = "out";
+    MemoryFileSystem mem;
+    const CompileReport report = compile_in_memory(kLine, train, req, mem);
+    ASSERT_EQ(report.error_code, 0);
+    std::vector<TrackCell> cells;
+    for (const auto& [path, bytes] : mem.files()) {
+      if (format_from_name(path) != CompiledFormat::kCellGrid) continue;
+      std::string err;
+      ASSERT_TRUE(parse_cell_grid(bytes, &cells, &err)) << err;
+    }
+    for (const auto& [cell, kmh] : c.speed_at) {
+      SCOPED_TRACE(cell);
+      ASSERT_LT(static_cast<size_t>(cell), cells.size());
+      EXPECT_EQ(cells[static_cast<size_t>(cell)].speed_code * 5, kmh);
+    }
   }
 }
 
@@ -364,6 +506,21 @@ TEST(Check, ScheduleWaitsForFaultlessSpeedRows) {
     SCOPED_TRACE(broken);
     const auto ds = check_texts(kLine, with(train, "velocita,   0,    160", broken), request());
     EXPECT_EQ(find(ds, "schedule-too-fast", File::kTrainDescription, 13), nullptr) << listing(ds);
+    // The first diagnostic at the faulty row says why the schedule is silent.
+    const auto first_at_row = std::find_if(ds.begin(), ds.end(), [](const Diagnostic& d) {
+      return d.at.file == File::kTrainDescription && d.at.line == 10;
+    });
+    ASSERT_NE(first_at_row, ds.end()) << listing(ds);
+    EXPECT_TRUE(std::any_of(first_at_row->notes.begin(), first_at_row->notes.end(),
+                            [](const DiagnosticNote& n) {
+                              return n.at.line == 10 &&
+                                     n.message.starts_with("the schedule is not judged");
+                            }))
+        << listing(ds);
+    // With one timed station there is nothing to judge, and nothing to say.
+    const auto one = check_texts(
+        kLine, with(with(train, "velocita,   0,    160", broken), "18,24, 0", "0,0, 0"), request());
+    EXPECT_EQ(listing(one).find("the schedule is not judged"), std::string::npos) << listing(one);
   }
 }
 
