@@ -479,10 +479,82 @@ bool value_count_warning(SourceOrigin::File file, const TextRow& r,
   return true;
 }
 
+/// The lines whose first item a row that takes `count` items past its
+/// line takes: the next line's key, and on while its items run short.
+std::vector<int> swallowed_lines(const std::vector<std::string_view>& lines, int line,
+                                 size_t count) {
+  std::vector<int> out;
+  while (count > 0) {
+    const std::optional<LineKey> next = next_key(lines, line);
+    if (!next) break;
+    out.push_back(next->line);
+    LineItems items(lines[static_cast<size_t>(next->line - 1)]);
+    size_t n = 0;
+    while (n < count && !items.at_end()) {
+      items.text();
+      ++n;
+    }
+    count -= n;
+    line = next->line;
+  }
+  return out;
+}
+
+/// The row as a short row whose values run on into the next lines, or
+/// nothing. `text` holds the row; a row whose read fails on an item of its
+/// own never reaches the next line.
+std::optional<ShortRow> short_row(std::string_view text, const TextRow& r,
+                                  const std::vector<std::string_view>& lines,
+                                  bool blank_separated) {
+  const RowKind& kind = *r.kind;
+  const size_t taken = blank_separated ? 0 : r.values.size();
+  if (taken >= kind.values.size()) return std::nullopt;
+  for (size_t k = 0; k < taken; ++k) {
+    if (kind.values[k].type != ValueType::kText && !reads_as(r.values[k].text, kind.values[k].type))
+      return std::nullopt;
+  }
+  const std::optional<LineKey> next = next_key(lines, r.line);
+  if (!next) return std::nullopt;
+  ShortRow s;
+  s.line = r.line;
+  s.value_name = kind.values[taken].name;
+  s.taken_key = shown_item(next->key.text);
+  s.swallowed_lines = swallowed_lines(lines, r.line, kind.values.size() - taken);
+  const size_t line_at = static_cast<size_t>(r.text.data() - text.data());
+  if (blank_separated) {
+    // The key word as the kind spells it, then the items the blanks, tabs
+    // or semicolons cut, joined by commas.
+    const std::string_view key = r.key.text;
+    if (lowered(key.substr(0, kind.key.size())) != kind.key) return std::nullopt;
+    s.at = line_at + static_cast<size_t>(r.key.column - 1) + kind.key.size();
+    s.length = key.size() - kind.key.size();
+    const std::string_view rest = key.substr(kind.key.size());
+    for (size_t i = 0; i < rest.size();) {
+      const size_t from = rest.find_first_not_of(" \t;", i);
+      if (from == std::string_view::npos) break;
+      const size_t to = std::min(rest.find_first_of(" \t;", from), rest.size());
+      s.mend += ", ";
+      s.mend += rest.substr(from, to - from);
+      i = to;
+    }
+    if (s.mend.empty()) return std::nullopt;
+  } else {
+    // An empty item reads as 0 or an empty text; it needs a comma of its
+    // own after the one that ends the row's last item, else the next item
+    // read starts past the line end again.
+    const std::string_view line = r.text;
+    const size_t last = line.find_last_not_of(" \t");
+    const bool ends_with_comma = last != std::string_view::npos && line[last] == ',';
+    s.at = line_at + line.size();
+    s.mend.assign(kind.values.size() - taken + (ends_with_comma ? 0 : 1), ',');
+  }
+  return s;
+}
+
 /// `lines` are the text's, where a row short of a text value takes it from
 /// the next line that holds an item.
-void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
-              LintResult& result) {
+void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
+              const std::vector<std::string_view>& lines, LintResult& result) {
   std::vector<Diagnostic>& out = result.diagnostics;
   // An item the readers refuse to read (its quotes aside) stops the text
   // there, the readers' own error.
@@ -499,13 +571,19 @@ void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::
     // The builder reads other values than the row shows.
     row.complete = false;
     result.rows.push_back(std::move(row));
+    if (std::optional<ShortRow> s = short_row(text, r, lines, true))
+      result.short_rows.push_back(std::move(*s));
     return;
   }
   row.values = r.values;
   // A value that cannot be read fails the row already; one that can is
   // judged against its documented range.
   row.complete = number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, out);
-  if (!value_count_warning(file, r, lines, out)) row.complete = false;
+  if (!value_count_warning(file, r, lines, out)) {
+    row.complete = false;
+    if (std::optional<ShortRow> s = short_row(text, r, lines, false))
+      result.short_rows.push_back(std::move(*s));
+  }
   result.rows.push_back(std::move(row));
 }
 
@@ -524,6 +602,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
              ds.end());
     kept = ds.size();
     result.rows.clear();
+    result.short_rows.clear();
   };
   TextRowReader reader(file, text);
   const std::vector<std::string_view>& lines = reader.lines();
@@ -567,7 +646,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
         break;
       }
       case RowRole::kRow:
-        lint_row(file, r, lines, result);
+        lint_row(file, text, r, lines, result);
         break;
     }
   }

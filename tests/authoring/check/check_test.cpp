@@ -243,6 +243,54 @@ TEST(Check, EachRuleFiresAtItsRow) {
   }
 }
 
+// A row short of values takes the next row's key, and the builder loses
+// that row with whatever is wrong there; check reads it as written too, so
+// that mending the short row brings no new surprise.
+TEST(Check, ProblemsOfASwallowedRowAreReported) {
+  struct Case {
+    const char* what;
+    std::string train;
+    const char* rule;
+    int line_no;  // the swallowed row
+    int code;
+    const char* note;  // at the short row, the line above
+  };
+  const std::string T = kTrain;
+  const Case cases[] = {
+      {"a signal short of its time",
+       with(T, kSignal, "segnale,   5050,   1, 4, 1,  0, 0,    1,  3,1,0\r\n" + kSignal),
+       "cell-taken", 15, 16,
+       "this comes once the row here is mended: it takes \"segnale\" of line 15 as its time, and "
+       "the builder loses the row at line 15"},
+      {"a station without its name",
+       with(with(T, "18,20, 0, VALDORNO", "18,20, 0,"), "stazione,   10000", "stazione,   600"),
+       "station-gap", 12, 22,
+       "this comes once the row here is mended: it takes \"stazione\" of line 12 as its name, and "
+       "the builder loses the row at line 12"},
+      {"a signal written without commas",
+       with(T, kSignal, "segnale 5050 1 4 1 0 0 1 3 1 0 0\r\n" + kSignal), "cell-taken", 15, 16,
+       "it takes \"segnale\" of line 15 as its position_m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto ds = check_texts(kLine, c.train, request());
+    const Diagnostic* d = find(ds, c.rule, File::kTrainDescription, c.line_no);
+    ASSERT_NE(d, nullptr) << listing(ds);
+    EXPECT_EQ(d->severity, Severity::kError);
+    EXPECT_TRUE(std::any_of(d->notes.begin(), d->notes.end(), [&](const DiagnosticNote& n) {
+      return n.at.line == c.line_no - 1 && n.message.find(c.note) != std::string::npos;
+    })) << listing(ds);
+    EXPECT_TRUE(std::none_of(d->notes.begin(), d->notes.end(),
+                             [](const DiagnosticNote& n) { return n.builder_stop; }));
+    // What compile takes from check, the builder's record, knows nothing of
+    // the lost row.
+    const int32_t codes[] = {c.code};
+    for (const Diagnostic& x : check_codes(kLine, c.train, request(), codes)) {
+      EXPECT_NE(x.at.line, c.line_no) << x.message;
+    }
+  }
+}
+
 // Where one fault leads to another at a row, the account is one: the
 // cause first, and its wording agrees with the error that follows.
 TEST(Check, OneAccountPerRow) {
