@@ -136,6 +136,13 @@ constexpr CheckRule kRules[] = {
      "cell: the builder fills the cells in text order and never goes back, so the previous value "
      "gets one cell and this row's value starts after the cells already filled",
      "velocita, 12000, 80 after velocita, 32000, 90"},
+    {"stored-otherwise", Severity::kWarning,
+     "a value inside its range that the builder stores otherwise than written: a line speed or "
+     "right-hand board speed off the 5 km/h step, a type-2 signal's time 1 to 100 (kept as 101), "
+     "a montagna type within 150 m of the previous range (kept as 3), a station's long_flag or "
+     "end_extension the builder clears (not the first station's, which it always clears and the "
+     "carried texts set all the same; nor a type-1 signal's time, which is not stored)",
+     "velocita, 32000, 92 (stored as 90 km/h)"},
 };
 
 }  // namespace

@@ -36,8 +36,6 @@ constexpr int32_t kShortEndM = 150;
 constexpr double kEndExtensionM = kCellLengthM;
 /// Station lengths are whole multiples of this.
 constexpr int32_t kStationLengthStepM = 100;
-/// Below this length a station is never long.
-constexpr int32_t kLongStationM = 600;
 /// A station's area starts at least this far after the previous one's end.
 constexpr int32_t kStationGapM = 350;
 /// Approach codes of the cells before a station stop: 81 just before it, up
@@ -186,7 +184,7 @@ class TrainReader : public DescriptionReader {
   /// that gave the speed is at fault, not the place of the fill.
   uint8_t speed_byte() const {
     try {
-      return round_byte(running_speed_ / 5.0);
+      return speed_code(running_speed_);
     } catch (const RunFailure& failure) {
       throw RunFailure(failure.what(), speed_at_.line, speed_at_.column, speed_at_.item);
     }
@@ -643,16 +641,15 @@ void TrainReader::lay_out_area(StationRecord& r, int32_t length, bool first_stat
   if (kind == kShortEndKindLow || kind == kShortEndKindHigh) {
     r.area_end_m = checked32(int64_t{pos} + kShortEndM);
     r.area_start_m = checked32(int64_t{pos} - length);
-    r.end_extension = 0;
   } else if (kind == kBothWaysKindLow || kind == kBothWaysKindHigh) {
     r.area_start_m = checked32(int64_t{pos} - length);
     r.area_end_m = checked32(int64_t{pos} + length);
-    r.end_extension = 0;
   } else {
     const double extension = r.end_extension != 0 ? kEndExtensionM : 0.0;
     r.area_start_m = round_long(pos - length / 2.0);
     r.area_end_m = round_long(length / 2.0 + pos + extension);
   }
+  if (clears_end_extension(kind)) r.end_extension = 0;
   if (length < kLongStationM) r.long_flag = 0;
   // After the area: the first station's area has already used its end
   // extension.

@@ -10,9 +10,6 @@
 namespace scenario {
 namespace {
 
-/// Ranges that start this close after the previous range's end (metres) are
-/// joined to it as type 3.
-constexpr int64_t kMontagnaJoinGapM = 150;
 /// At or below this start there is no room for a warning board.
 constexpr int32_t kNoWarningBelowM = 1500;
 /// A signal's approach codes go into every second cell, this many cells.
@@ -51,6 +48,11 @@ void note_taken(WriteReport* report, int64_t cell) {
 
 }  // namespace
 
+int16_t board_value(int32_t left_kmh, int32_t right_kmh) {
+  // The speed times 20 is exact in a double; the division is a real one.
+  return round16(right_kmh / 5.0 + static_cast<double>(static_cast<int64_t>(left_kmh) * 20));
+}
+
 int32_t memo_montagna(BuildState& st, int32_t& inizio, int32_t& fine, int32_t& tipo) {
   // The tables hold ranges 1 .. 80; a further range would write past them.
   if (st.montagna_count >= BuildState::kMaxMontagna) return kTooManyMontagna;
@@ -70,10 +72,9 @@ int32_t memo_montagna(BuildState& st, int32_t& inizio, int32_t& fine, int32_t& t
   st.montagna_end[static_cast<size_t>(n)] = fine;
   // 64 bits: start and end are free 32-bit values and their difference may
   // not fit. The flag is kept, so a joined range still gets its markers.
-  if (n > 1 && static_cast<int64_t>(st.montagna_start[static_cast<size_t>(n)]) -
-                       st.montagna_end[static_cast<size_t>(n - 1)] <=
-                   kMontagnaJoinGapM) {
-    tipo = 3;
+  if (n > 1 && montagna_joins_previous(st.montagna_start[static_cast<size_t>(n)],
+                                       st.montagna_end[static_cast<size_t>(n - 1)])) {
+    tipo = kJoinedMontagnaType;
   }
 
   int count = 0;
@@ -94,10 +95,6 @@ int32_t memo_indicatori_v_max(BuildState& st, int32_t posizione, int32_t& vas, i
   if (const int32_t code = occupancy(st.grid, i, kSpeedBoardCellTaken, report)) return code;
   // All values are formed before the cell is touched: a value that does not
   // fit 16 bits throws, and must not leave a half-written board behind.
-  // The speed times 20 is exact in a double; the division is a real one.
-  const auto board_value = [](int32_t left, int32_t right) {
-    return round16(right / 5.0 + static_cast<double>(static_cast<int64_t>(left) * 20));
-  };
   const int16_t v1 = board_value(vas, vad);
   const int16_t v2 = board_value(vbs, vbd);
   const int16_t v3 = board_value(vcs, vcd);
@@ -134,7 +131,7 @@ int32_t memo_segnale(BuildState& st, int32_t posizione, int32_t& sx, int32_t& s1
   cell.value3 = low16(static_cast<int64_t>(s3) * 10 + d3);
 
   // The caller's value changes too: 1 .. 100 are not valid times.
-  if (tempo >= 1 && tempo <= 100) tempo = 101;
+  tempo = raised_signal_time(tempo);
   cell.signal_time = sx == 2 ? low8(tempo) : 0;
 
   // Whatever those cells hold: the approach code is a field of its own.

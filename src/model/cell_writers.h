@@ -20,6 +20,28 @@ namespace scenario {
 // cell outside the grid cannot be tested for occupancy: reaching such a test
 // is that refusal.
 
+// The values the writers store otherwise than the texts write them, for
+// the author tools to tell in advance.
+
+/// A speed board's value for one pair of speeds: round(left * 20 +
+/// right / 5), so the right-hand speed goes in steps of 5 km/h. Throws
+/// RunFailure when it does not fit 16 bits.
+int16_t board_value(int32_t left_kmh, int32_t right_kmh);
+
+/// A signal's time as the writer keeps it: 1 to 100 are no valid times and
+/// become 101.
+constexpr int32_t raised_signal_time(int32_t tempo) {
+  return tempo >= 1 && tempo <= 100 ? 101 : tempo;
+}
+
+/// A montagna range that starts this close after the previous range's end
+/// (metres, or before it) is joined to it as type 3.
+constexpr bool montagna_joins_previous(int64_t start_m, int64_t previous_end_m) {
+  return start_m - previous_end_m <= 150;
+}
+/// The type a joined range takes.
+inline constexpr int32_t kJoinedMontagnaType = 3;
+
 /// A slow-down's warning board stands this far before its start.
 inline constexpr int32_t kWarningDistanceM = 1200;
 

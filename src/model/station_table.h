@@ -37,6 +37,17 @@ constexpr auto clock_seconds(int64_t h, int64_t m, int64_t s, Step step) {
   return step(step(step(step(h * 60) + m) * int64_t{60}) + s);
 }
 
+// The station flags the train reader clears, for the author tools to tell
+// in advance.
+
+/// Below this length a station is never long: its long_flag is cleared.
+inline constexpr int32_t kLongStationM = 600;
+/// Station kinds 5 to 8 lay out their area without the end extension, and
+/// clear end_extension.
+constexpr bool clears_end_extension(int64_t station_kind) {
+  return station_kind >= 5 && station_kind <= 8;
+}
+
 constexpr int kStationSlots = 87;
 /// Stations take slots 1 upward.
 constexpr int kFirstStationSlot = 1;

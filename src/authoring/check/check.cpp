@@ -285,7 +285,8 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
     // error is what to mend first, and often says the same. So is the fill
     // of a row the builder refuses or fails on.
     std::erase_if(all, [&](const Diagnostic& d) {
-      return (d.rule == "value-range" || d.rule == "profile-order") &&
+      return (d.rule == "value-range" || d.rule == "stored-otherwise" ||
+              d.rule == "profile-order") &&
              rows_with_errors.contains(row_of(d));
     });
   }

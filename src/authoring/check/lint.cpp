@@ -10,6 +10,7 @@
 #include <span>
 
 #include "authoring/check/lint_parts.h"
+#include "authoring/check/stored_values.h"
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/spelling.h"
@@ -174,7 +175,7 @@ bool reads_as(std::string_view t, ValueType type) {
 /// A number item the builder cannot read: a decimal point, an exponent,
 /// anything else but digits, or a value outside its type.
 void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
-                 std::vector<Diagnostic>& out) {
+                 int64_t step, std::vector<Diagnostic>& out) {
   const std::string_view t = it.text;
   if (t.empty()) return;  // an empty item is 0
   const int col = it.column;
@@ -204,8 +205,10 @@ void lint_number(SourceOrigin::File file, int line, const RowItem& it, const Row
     double v = 0;
     const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc() && ptr == t.data() + t.size() && std::abs(v) < 1e12) {
-      const auto lo = static_cast<int64_t>(std::floor(v));
-      const auto hi = static_cast<int64_t>(std::ceil(v));
+      // The nearest whole numbers the value is stored as, on its step.
+      const auto s = static_cast<double>(step);
+      const auto lo = static_cast<int64_t>(std::floor(v / s) * s);
+      const auto hi = static_cast<int64_t>(std::ceil(v / s) * s);
       hint = lo == hi ? fmt::format("; write {}", lo) : fmt::format("; write {} or {}", lo, hi);
     }
     d = make(Severity::kError, "not-whole-number", file, line, col, end,
@@ -239,60 +242,12 @@ std::string separators_of(std::string_view row) {
   return tabs && blanks ? "blanks and tabs" : tabs ? "tabs" : "blanks";
 }
 
-/// What the builder keeps of a value outside its range, where that is not
-/// the value itself: the low bits of a field too narrow for it, or a time
-/// carried into the next unit. `row` holds the row's values as read.
-std::string kept_as(RowId kind, std::string_view name, int64_t v,
-                    const std::vector<std::optional<int64_t>>& row) {
-  const auto named_value = [&](std::string_view n) -> std::optional<int64_t> {
-    const int i = value_index(kind, n);
-    return i >= 0 && static_cast<size_t>(i) < row.size() ? row[static_cast<size_t>(i)]
-                                                         : std::nullopt;
-  };
-  int64_t kept = v;
-  std::string unit;
-  switch (kind) {
-    case RowId::kGradient:
-      // The cell holds gradient + 100 in a byte.
-      kept = int64_t{low8(v + 100)} - 100;
-      unit = " per mille";
-      break;
-    case RowId::kAdhesion:
-      kept = low8(v);
-      break;
-    case RowId::kMontagna:
-      kept = low8(v > 10 ? v - 10 : v);
-      if (kept == (v > 10 ? v - 10 : v)) return {};
-      return fmt::format(", and stores it as type {}", kept);
-    case RowId::kSignal:
-      if (name != "time" || named_value("left_type") != 2) return {};
-      kept = low8(v);
-      break;
-    case RowId::kSlowDown:
-    case RowId::kAbbattimento:
-      if (name == "speed_kmh" || name == "second_speed") kept = low16(v);
-      break;
-    case RowId::kStation: {
-      // Minutes and seconds carry over into the next unit; an hour has none.
-      if (name != "minutes" && name != "seconds") return {};
-      const auto h = named_value("hours"), m = named_value("minutes"), s = named_value("seconds");
-      if (!h || !m || !s) return {};
-      const int64_t t = clock_seconds(*h, *m, *s, unchanged);
-      if (t < 0) return {};
-      return fmt::format(", and the time counts as {}", clock_text(t));
-    }
-    default:
-      break;
-  }
-  if (kept == v) return {};
-  return fmt::format(", and stores it as {}{}", kept, unit);
-}
-
 /// Values the builder reads but that lie outside their documented range:
 /// accepted silently, almost always a mistake. Returns false when there is
 /// one.
 bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
-                 const std::vector<RowItem>& items, std::vector<Diagnostic>& out) {
+                 const std::vector<RowItem>& items, const StoredContext& context,
+                 std::vector<Diagnostic>& out) {
   std::vector<std::optional<int64_t>> values;
   for (size_t k = 0; k < items.size(); ++k) {
     values.push_back(kind.values[k].type == ValueType::kText ? std::nullopt
@@ -301,7 +256,18 @@ bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
   bool in_range = true;
   for (size_t k = 0; k < items.size(); ++k) {
     const RowValue& expected = kind.values[k];
-    if (!values[k] || (*values[k] >= expected.min && *values[k] <= expected.max)) continue;
+    if (!values[k]) continue;
+    if (*values[k] >= expected.min && *values[k] <= expected.max) {
+      // In its range, but not always stored as written: the row is still
+      // read as it shows, so it stays complete.
+      if (std::optional<std::string> stored =
+              stored_otherwise(kind.id, expected.name, *values[k], values, context)) {
+        const RowItem& it = items[k];
+        out.push_back(make(Severity::kWarning, "stored-otherwise", file, line, it.column,
+                           std::max(it.end_column, it.column + 1), std::move(*stored)));
+      }
+      continue;
+    }
     in_range = false;
     const int64_t v = *values[k];
     const RowItem& it = items[k];
@@ -409,7 +375,9 @@ bool number_problems(SourceOrigin::File file, const TextRow& r, std::vector<Diag
   const size_t before = out.size();
   for (size_t k = 0; k < r.values.size(); ++k) {
     const RowValue& expected = r.kind->values[k];
-    if (expected.type != ValueType::kText) lint_number(file, r.line, r.values[k], expected, out);
+    if (expected.type != ValueType::kText) {
+      lint_number(file, r.line, r.values[k], expected, value_step(r.kind->id, expected.name), out);
+    }
   }
   return out.size() == before;
 }
@@ -554,7 +522,8 @@ std::optional<ShortRow> short_row(std::string_view text, const TextRow& r,
 /// `lines` are the text's, where a row short of a text value takes it from
 /// the next line that holds an item.
 void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
-              const std::vector<std::string_view>& lines, LintResult& result) {
+              const std::vector<std::string_view>& lines, StoredContext& stored,
+              LintResult& result) {
   std::vector<Diagnostic>& out = result.diagnostics;
   // An item the readers refuse to read (its quotes aside) stops the text
   // there, the readers' own error.
@@ -578,7 +547,16 @@ void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
   row.values = r.values;
   // A value that cannot be read fails the row already; one that can is
   // judged against its documented range.
-  row.complete = number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, out);
+  row.complete =
+      number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, stored, out);
+  // What the next rows' stored values hang on.
+  if (r.kind->id == RowId::kStation) stored.first_station = false;
+  if (r.kind->id == RowId::kMontagna && r.values.size() == r.kind->values.size()) {
+    if (const std::optional<int64_t> end = item_value(r.values[1].text)) {
+      stored.previous_montagna_end_m = end;
+      stored.previous_montagna_line = r.line;
+    }
+  }
   if (!value_count_warning(file, r, lines, out)) {
     row.complete = false;
     if (std::optional<ShortRow> s = short_row(text, r, lines, false))
@@ -610,6 +588,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
   lint_validity(file, text, result.diagnostics);
 
   bool started = false;
+  StoredContext stored;
   struct LastRow {
     int line;
     std::string_view key;
@@ -646,7 +625,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
         break;
       }
       case RowRole::kRow:
-        lint_row(file, text, r, lines, result);
+        lint_row(file, text, r, lines, stored, result);
         break;
     }
   }

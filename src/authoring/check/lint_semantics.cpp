@@ -11,6 +11,7 @@
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "model/cell_geometry.h"
+#include "model/track_cell.h"
 
 namespace scenario::authoring {
 namespace {
@@ -104,7 +105,13 @@ FastestRun::FastestRun(const std::vector<LintedRow>& train_rows) {
     if (r.kind == RowId::kSpeedLimit) {
       const auto p = named(r, "position_m");
       const auto v = named(r, "speed_kmh");
-      if (p && v) speed_from_cell[*p / kCellLengthM] = *v;
+      // The cells hold the speed in steps of 5 km/h: the bound is on those.
+      const RowValue& speed = row_kind(RowId::kSpeedLimit).values[1];
+      if (p && v) {
+        speed_from_cell[*p / kCellLengthM] = *v >= speed.min && *v <= speed.max
+                                                 ? int64_t{5} * speed_code(static_cast<int32_t>(*v))
+                                                 : *v;
+      }
     } else if (r.kind == RowId::kSlowDown) {
       const auto p = named(r, "start_m");
       const auto v = named(r, "speed_kmh");

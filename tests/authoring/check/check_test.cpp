@@ -85,6 +85,17 @@ TEST(Check, CleanTextsGiveNothing) {
   EXPECT_TRUE(ds.empty()) << listing(ds);
 }
 
+// Every warning is for a mistake: the carried scenario, which plays as
+// meant, draws none.
+TEST(Check, CarriedTextsCheckCleanWithWerror) {
+  tools::testing::TempDir dir;
+  const std::string ex = dir / "ex";
+  ASSERT_EQ(tools::testing::run({"example", ex}).status, 0);
+  const auto r = tools::testing::run({"check", ex + "/line.txt", ex + "/train.txt", "--werror"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "no problem found\n");
+}
+
 TEST(Check, EachRuleFiresAtItsRow) {
   struct Case {
     const char* rule;
@@ -109,7 +120,7 @@ TEST(Check, EachRuleFiresAtItsRow) {
        12, "code 8"},
       {"bad-curve", with(L, "curvas4", "curvasx"), T, File::kLineDescription, 7, "code 103"},
       {"not-whole-number", L, with(T, "velocita,   0,    80", "velocita,   0,    12.5"),
-       File::kTrainDescription, 9, "write 12 or 13"},
+       File::kTrainDescription, 9, "write 10 or 15"},
       {"read-failure", L, with(T, "sabbia,    300", "sabbia,    40000"), File::kTrainDescription, 4,
        "outside -32768 .. 32767"},
       // A speed whose code leaves its byte fails only where it is filled in,
@@ -208,6 +219,37 @@ TEST(Check, EachRuleFiresAtItsRow) {
       {"value-range", L, with(T, "18,30, 0", "18,75, 0"), File::kTrainDescription, 12,
        "minutes 75 is outside its range 0 .. 59 min: the builder accepts it silently, and the "
        "time counts as 19:15:00"},
+      // Inside its range, but stored otherwise than written.
+      {"stored-otherwise", L, with(T, "velocita,   0,    80", "velocita,   0,    92"),
+       File::kTrainDescription, 9,
+       "speed_kmh 92 is stored as 90 km/h: the builder keeps a line speed as round(speed / 5) in "
+       "one byte, so in steps of 5 km/h; write 90 or 95"},
+      {"stored-otherwise",
+       with(L, "[fine]", "indicatori_vmax,  5000,  75,  80,  80,  0,  72,  ,  ,  0\r\n[fine]"), T,
+       File::kLineDescription, 11,
+       "right_speed_a_kmh 72 is stored as 70 km/h: the cell keeps round(left speed * 20 + right "
+       "speed / 5), so a right-hand speed goes in steps of 5 km/h; write 70 or 75"},
+      {"stored-otherwise", L,
+       with(T, kSignal, "segnale,   5050,   2, 4, 1,  0, 0,    1,  3,1,0, 50\r\n"),
+       File::kTrainDescription, 14,
+       "time 50 is stored as 101: for a signal whose left_type is 2 the builder raises a time of 1 "
+       "to 100 to 101; write 0 or a time from 101 on"},
+      {"stored-otherwise",
+       with(L, "[fine]", "montagna,  2000,  3000,  1\r\nmontagna,  3100,  4000,  2\r\n[fine]"), T,
+       File::kLineDescription, 12,
+       "montagna_type 2 is stored as 3: this range starts 100 m after the range of line 11 ends, "
+       "and the builder gives a range that starts 150 m or less after the previous one type 3; "
+       "leave more room or write 3"},
+      {"stored-otherwise", L,
+       with(T, "stazione,   10000,  6,  500,  1, 0, 0", "stazione,   10000,  6,  500,  1, 1, 0"),
+       File::kTrainDescription, 12,
+       "long_flag 1 is stored as 0: the builder clears it for a station shorter than 600 m (this "
+       "one is 500 m)"},
+      {"stored-otherwise", L,
+       with(T, "stazione,   10000,  6,  500,  1, 0, 0", "stazione,   10000,  6,  500,  1, 0, 1"),
+       File::kTrainDescription, 12,
+       "end_extension 1 is stored as 0: the builder clears it for station kinds 5 to 8 (this one "
+       "is kind 6)"},
       // Profile rows out of order, or two in one cell: the fill never goes back.
       {"profile-order", L,
        with(T, "velocita,   0,    80\r\n",
@@ -575,36 +617,38 @@ TEST(Check, ScheduleWaitsForFaultlessSpeedRows) {
 TEST(Check, FastestRunTakesTheLowerOfLineSpeedAndSlowDown) {
   LintResult train = lint_text(File::kTrainDescription,
                                "[generale]\n"
-                               "velocita, 0, 72\n"                       // 20 m/s: 2.5 s a cell
-                               "velocita, 1000, 36\n"                    // 10 m/s: 5 s a cell
+                               "velocita, 0, 90\n"                       // 25 m/s: 2 s a cell
+                               "velocita, 1000, 45\n"                    // 12.5 m/s: 4 s a cell
                                "rallentamento, 200, 18, 100, 0, 1, 0\n"  // 5 m/s over 2 cells
                                "[fine]\n");
-  // Cells 0..19: 2 of them slowed to 10 s, 18 at 2.5 s; cells 20..39 at 5 s.
-  EXPECT_EQ(fastest_run_s(train.rows, 0, 2000), 20 + 45 + 100);
-  // Whole seconds, rounded down: one cell at 72 km/h is 2.5 s.
+  // Cells 0..19: 2 of them slowed to 10 s, 18 at 2 s; cells 20..39 at 4 s.
+  EXPECT_EQ(fastest_run_s(train.rows, 0, 2000), 20 + 36 + 80);
   EXPECT_EQ(fastest_run_s(train.rows, 0, 50), 2);
   EXPECT_EQ(fastest_run_s(train.rows, 500, 500), 0);
+  // A line speed off the 5 km/h step runs at the speed its cells keep:
+  // 72 km/h is kept as 70, 14 cells at 2.57 s rather than 2.5 s.
+  LintResult off_step = lint_text(File::kTrainDescription, "[generale]\nvelocita, 0, 72\n[fine]\n");
+  EXPECT_EQ(fastest_run_s(off_step.rows, 0, 700), 36);
 }
 
 TEST(Check, FastestRunTakesTheLowestOfOverlappingSlowDowns) {
   LintResult train = lint_text(File::kTrainDescription,
                                "[generale]\n"
-                               "velocita, 0, 72\n"                      // 2.5 s a cell
-                               "rallentamento, 0, 36, 200, 0, 1, 0\n"   // cells 0..3: 5 s
+                               "velocita, 0, 90\n"                      // 2 s a cell
+                               "rallentamento, 0, 40, 200, 0, 1, 0\n"   // cells 0..3: 4.5 s
                                "rallentamento, 100, 18, 50, 0, 1, 0\n"  // cell 2: 10 s
                                "rallentamento, 300, 0, 500, 0, 1, 0\n"  // at 0 km/h: no bound
-                               "velocita, -100, 36\n"                   // from cell -2: 5 s
+                               "velocita, -100, 45\n"                   // from cell -2: 4 s
                                "[fine]\n");
   struct Case {
     int64_t from_m, to_m, seconds;
   };
   const Case cases[] = {
-      {0, 1000, 5 + 5 + 10 + 5 + 40},  // cells 4..19 at 2.5 s
-      {100, 150, 10},                  // the overlap alone
-      {150, 250, 7},                   // 5 + 2.5, rounded down
-      {-200, 0, 10},                   // cells -4, -3 have no speed yet
-      {1000, 1000, 0},
-      {1000, 500, 0},
+      {0, 1000, 55},   // 4.5 + 4.5 + 10 + 4.5, cells 4..19 at 2 s, rounded down
+      {100, 150, 10},  // the overlap alone
+      {150, 250, 6},   // 4.5 + 2, rounded down
+      {-200, 0, 8},    // cells -4, -3 have no speed yet
+      {1000, 1000, 0}, {1000, 500, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from_m) + " .. " + std::to_string(c.to_m));
