@@ -11,7 +11,6 @@
 
 #include "authoring/check/lint_parts.h"
 #include "authoring/check/stored_values.h"
-#include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/spelling.h"
 #include "authoring/text/text_encoding.h"
@@ -19,8 +18,6 @@
 #include "compiler/item_scan.h"
 #include "compiler/item_stream.h"
 #include "model/error_code.h"
-#include "model/rounding.h"
-#include "model/station_table.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_lines.h"
@@ -30,8 +27,6 @@ namespace {
 
 using lint_parts::item_value;
 using lint_parts::make;
-using lint_parts::unchanged;
-using lint_parts::value_index;
 
 constexpr std::string_view kGenerale = "[generale]";
 
