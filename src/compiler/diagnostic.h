@@ -67,6 +67,8 @@ struct CheckRule {
   Severity severity;
   std::string_view meaning;
   std::string_view example;
+  /// What to do about it, in one imperative line.
+  std::string_view fix;
 };
 
 }  // namespace scenario

@@ -1,5 +1,6 @@
 #include "compiler/line_description_reader.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "model/cell_geometry.h"
 #include "model/cell_writers.h"
 #include "model/error_code.h"
+#include "model/profile_fill.h"
 #include "model/rounding.h"
 #include "model/run_failure.h"
 
@@ -337,7 +339,8 @@ RowOutcome LineDescriptionReader::beyond_grid(int32_t p, const SourceOrigin& at,
                                 at,
                                 std::string(what) + " at " + std::to_string(p) +
                                     " m lies before the route's start; positions start at 0 m",
-                                {}});
+                                {},
+                                kBeforeRouteStart});
   }
   return stop_reading(
       Problem{kObjectOutsideGrid,
@@ -367,14 +370,11 @@ RowOutcome LineDescriptionReader::gradient() {
   const int32_t g = in_.read_long();
   if (!on_grid(p)) return beyond_grid(p, at, "the gradient");
   // The cells up to the new gradient's start keep the previous one. At least
-  // one cell is written even when the index already stands at or past n, so
+  // one cell is written even when the index already stands at or past its cell, so
   // a second line within the same cell pushes the new gradient one cell on.
-  const int32_t n = cell_below(p);
-  if (n > 0) {
-    do {
-      fill_gradient_cell();
-    } while (fill_index_ < n);
-  }
+  const ProfileFill fill =
+      profile_fill(fill_index_, cell_below(p), std::numeric_limits<int32_t>::max());
+  while (fill_index_ < fill.end) fill_gradient_cell();
   previous_gradient_ = g;
   return RowOutcome::kGoOn;
 }

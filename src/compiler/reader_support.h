@@ -45,6 +45,10 @@ struct Problem {
   std::optional<DiagnosticNote> builder_stop = {};
 };
 
+/// The rule of code 15 for an object, or the cells it marks, before the
+/// route's first cell; the code's own rule is for the grid's far end.
+inline constexpr std::string_view kBeforeRouteStart = "before-route-start";
+
 /// One handler per row kind of a zone, in the zone's order.
 template <class Reader>
 struct RowBinding {

@@ -12,6 +12,7 @@
 #include "model/cell_geometry.h"
 #include "model/cell_writers.h"
 #include "model/error_code.h"
+#include "model/profile_fill.h"
 #include "model/rounding.h"
 #include "model/run_failure.h"
 
@@ -144,15 +145,14 @@ class TrainReader : public DescriptionReader {
 
   void end_stage();
 
-  // One cell is written before the index is tested against c, so a line
-  // whose cell lies at or behind the fill index still writes one cell with
-  // the previous value. The index never passes UB.
+  // The cells profile_fill gives, in order, so that a write that fails
+  // leaves the index at the cell it failed on. The index never passes UB.
   template <typename Write>
   void fill_profile(int32_t& index, int32_t c, Write write) {
-    while (index < ub_) {
+    const ProfileFill fill = profile_fill(index, c, ub_);
+    while (index < fill.end) {
       write(st_.grid.at(index));
       ++index;
-      if (index >= c) break;
     }
   }
 
@@ -170,7 +170,7 @@ class TrainReader : public DescriptionReader {
   /// that gave the speed is at fault, not the place of the fill.
   uint8_t speed_byte() const {
     try {
-      return round_byte(running_speed_ / 5.0);
+      return speed_code(running_speed_);
     } catch (const RunFailure& failure) {
       throw RunFailure(failure.what(), speed_at_.line, speed_at_.column, speed_at_.item);
     }
@@ -304,7 +304,8 @@ RowOutcome TrainReader::stop_beyond_grid(int32_t p, const SourceOrigin& at, std:
               std::to_string(cell_start_m(ub_) - room_m) + " m (the route length plus " +
               std::to_string(kGridMarginM) + " m); move it or lengthen the route";
   }
-  return stop_reading(Problem{kObjectOutsideGrid, p, at, std::move(message), {}});
+  return stop_reading(
+      Problem{kObjectOutsideGrid, p, at, std::move(message), {}, p < 0 ? kBeforeRouteStart : ""});
 }
 
 RowOutcome TrainReader::speed_limit() {
@@ -443,6 +444,7 @@ Problem TrainReader::writer_problem(int32_t code, const WriteReport* report, int
       problem.message = "the abbattimento point's " + cell_text(cell, p) + " is already taken";
       break;
     case kObjectOutsideGrid:
+      if (cell < 0) problem.rule = kBeforeRouteStart;
       if (object == "signal") {
         problem.message =
             "a signal needs at least 325 m before it: its approach cells reach 400 m back, and "
@@ -575,7 +577,11 @@ RowOutcome TrainReader::station() {
         at,
         "this station's area starts at " + std::to_string(r.area_start_m) + " m, less than " +
             std::to_string(kStationGapM) + " m after the previous station's area ends (" +
-            std::to_string(previous.area_end_m) + " m)",
+            std::to_string(previous.area_end_m) + " m)" +
+            (r.position_m < previous.position_m
+                 ? "; this station lies before the previous one along the route: give the "
+                   "stations in route order"
+                 : ""),
         {DiagnosticNote{station_at_[static_cast<size_t>(i - 1)],
                         "the previous station, \"" + previous.name + "\", whose area ends at " +
                             std::to_string(previous.area_end_m) + " m"}}});

@@ -48,6 +48,11 @@ void note_taken(WriteReport* report, int64_t cell) {
 
 }  // namespace
 
+int16_t board_value(int32_t left_kmh, int32_t right_kmh) {
+  // The speed times 20 is exact in a double; the division is a real one.
+  return round16(right_kmh / 5.0 + static_cast<double>(static_cast<int64_t>(left_kmh) * 20));
+}
+
 int32_t memo_montagna(BuildState& st, int32_t& inizio, int32_t& fine, int32_t& tipo) {
   // The tables hold ranges 1 .. 80; a further range would write past them.
   if (st.montagna_count >= BuildState::kMaxMontagna) return kTooManyMontagna;
@@ -65,10 +70,11 @@ int32_t memo_montagna(BuildState& st, int32_t& inizio, int32_t& fine, int32_t& t
   const int32_t n = ++st.montagna_count;
   st.montagna_start[static_cast<size_t>(n)] = inizio;
   st.montagna_end[static_cast<size_t>(n)] = fine;
-  // The flag is kept, so a joined range still gets its markers.
+  // 64 bits: start and end are free 32-bit values and their difference may
+  // not fit. The flag is kept, so a joined range still gets its markers.
   if (n > 1 && montagna_joins_previous(st.montagna_start[static_cast<size_t>(n)],
                                        st.montagna_end[static_cast<size_t>(n - 1)])) {
-    tipo = 3;
+    tipo = kJoinedMontagnaType;
   }
 
   int count = 0;
@@ -213,11 +219,6 @@ SlowDownCells slow_down_cells(int32_t x, int32_t l, int32_t f_ta) {
   const int64_t base = cell_below(warning_m);
   for (int j = 0; j < kBeforeWarningCells; ++j) out.before_warning.push_back(base - j);
   return out;
-}
-
-int16_t board_value(int32_t left_kmh, int32_t right_kmh) {
-  // The speed times 20 is exact in a double; the division is a real one.
-  return round16(right_kmh / 5.0 + static_cast<double>(static_cast<int64_t>(left_kmh) * 20));
 }
 
 }  // namespace scenario

@@ -22,6 +22,33 @@ namespace scenario {
 // cell outside the grid cannot be tested for occupancy: reaching such a test
 // is that refusal.
 
+// The values the writers store otherwise than the texts write them, for
+// the author tools to tell in advance.
+
+/// A speed board's value for one pair of speeds: round(left * 20 +
+/// right / 5), so the right-hand speed goes in steps of 5 km/h. Throws
+/// RunFailure when it does not fit 16 bits.
+int16_t board_value(int32_t left_kmh, int32_t right_kmh);
+
+/// A signal's time as the writer keeps it: 1 to 100 are no valid times and
+/// become 101.
+constexpr int32_t raised_signal_time(int32_t tempo) {
+  return tempo >= 1 && tempo <= 100 ? 101 : tempo;
+}
+
+/// Ranges that start this close after the previous range's end (metres, or
+/// before it) are joined to it as type 3.
+inline constexpr int64_t kMontagnaJoinGapM = 150;
+
+/// Whether a montagna range starting at `start_m` joins the range that ended
+/// at `previous_end_m`. 64 bits: both are free 32-bit values and their
+/// difference may not fit.
+constexpr bool montagna_joins_previous(int64_t start_m, int64_t previous_end_m) {
+  return start_m - previous_end_m <= kMontagnaJoinGapM;
+}
+/// The type a joined range takes.
+inline constexpr int32_t kJoinedMontagnaType = 3;
+
 /// A slow-down's warning board stands this far before its start.
 inline constexpr int32_t kWarningDistanceM = 1200;
 
@@ -76,31 +103,10 @@ struct SlowDownCells {
 };
 SlowDownCells slow_down_cells(int32_t x, int32_t l, int32_t f_ta);
 
-/// A speed board's value for one pair of speeds: round(left * 20 + right / 5),
-/// so a right-hand speed is kept in steps of 5 km/h. Throws RunFailure when
-/// it does not fit 16 bits.
-int16_t board_value(int32_t left_kmh, int32_t right_kmh);
-
-/// A signal's time as the builder keeps it: 1 .. 100 are raised to 101.
-constexpr int32_t raised_signal_time(int32_t tempo) {
-  return tempo >= 1 && tempo <= 100 ? 101 : tempo;
-}
-
 /// The time a signal's cell holds: the raised time for a signal whose left
 /// type is 2, else none.
 constexpr int32_t signal_time(int32_t sx, int32_t tempo) {
   return sx == 2 ? raised_signal_time(tempo) : 0;
-}
-
-/// Ranges that start this close after the previous range's end (metres) are
-/// joined to it as type 3.
-inline constexpr int64_t kMontagnaJoinGapM = 150;
-
-/// Whether a montagna range starting at `start` joins the range that ended
-/// at `previous_end`. 64 bits: both are free 32-bit values and their
-/// difference may not fit.
-constexpr bool montagna_joins_previous(int64_t start, int64_t previous_end) {
-  return start - previous_end <= kMontagnaJoinGapM;
 }
 
 }  // namespace scenario

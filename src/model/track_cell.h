@@ -26,6 +26,11 @@ enum CellKind : uint8_t {
   kTextBoard = 14,
 };
 
+/// The speed code of a cell for a line speed: round(kmh / 5) in one byte,
+/// so line speeds go in steps of 5 km/h. Throws RunFailure when the code
+/// does not fit the byte.
+inline uint8_t speed_code(int32_t kmh) { return round_byte(kmh / 5.0); }
+
 /// A kind of cell: its code, its key for programs (the enumerator's name in
 /// snake case: "speed_board") and what a cell of it holds, in words
 /// ("speed indicator board").

@@ -12,6 +12,7 @@
 #include "authoring/check/builders_record.h"
 #include "authoring/check/compile_run.h"
 #include "authoring/check/lint.h"
+#include "authoring/check/lint_profiles.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/check_mode.h"
@@ -27,6 +28,18 @@ using File = SourceOrigin::File;
 
 int file_rank(File f) {
   return f == File::kLineDescription ? 0 : f == File::kTrainDescription ? 1 : 2;
+}
+
+/// 0 for the rules that name a cause other diagnostics at the row follow
+/// from (a station out of order before its gap, a short row before the read
+/// that fails on it, a lone carriage return that splits the row), 1 for
+/// the rest.
+int cause_rank(const Diagnostic& d) {
+  static constexpr std::string_view kCauseRules[] = {
+      "control-character", "station-order", "value-count", "blank-separated", "profile-order"};
+  return std::find(std::begin(kCauseRules), std::end(kCauseRules), d.rule) == std::end(kCauseRules)
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -66,6 +79,85 @@ class ShownDiagnostics : public DiagnosticSink {
  private:
   std::optional<std::span<const int32_t>> codes_;
 };
+
+/// A note at the start of a row.
+DiagnosticNote note_at(File file, int line, std::string message) {
+  DiagnosticNote n;
+  n.at.file = file;
+  n.at.line = line;
+  n.at.column = 1;
+  n.message = std::move(message);
+  return n;
+}
+
+/// `text` with its short rows mended, from the back so that each edit's
+/// place still holds; every line keeps its number.
+std::string mended(const std::string& text, const std::vector<ShortRow>& rows) {
+  std::string out = text;
+  for (auto s = rows.rbegin(); s != rows.rend(); ++s) out.replace(s->at, s->length, s->mend);
+  return out;
+}
+
+/// The short row of `rows` that takes line `line`, or nullptr.
+const ShortRow* swallowing(const std::vector<ShortRow>& rows, int line) {
+  for (const ShortRow& s : rows) {
+    if (std::find(s.swallowed_lines.begin(), s.swallowed_lines.end(), line) !=
+        s.swallowed_lines.end())
+      return &s;
+  }
+  return nullptr;
+}
+
+/// What the rows that short rows take would draw once those are mended: the
+/// readers' diagnostics at such a row, or with a note at one, that the
+/// first reading does not give, each with a note at the short row. They are
+/// never the builder's record: the builder loses those rows.
+void hidden_by_short_rows(const std::string& line_text, const std::string& train_text,
+                          const LintResult& line, const LintResult& train,
+                          const CompileRequest& compile, CompileWorkspace* workspace,
+                          std::vector<Diagnostic>& all) {
+  const auto swallows = [](const LintResult& l) {
+    return std::any_of(l.short_rows.begin(), l.short_rows.end(),
+                       [](const ShortRow& s) { return !s.swallowed_lines.empty(); });
+  };
+  if (!swallows(line) && !swallows(train)) return;
+  ShownDiagnostics again(std::nullopt);
+  CheckContext context;
+  context.sink = &again;
+  {
+    MemoryFileSystem mem;
+    compile_in_memory(mended(line_text, line.short_rows), mended(train_text, train.short_rows),
+                      compile, mem, &context, workspace);
+  }
+  const size_t first_reading = all.size();
+  for (Diagnostic& d : again.items) {
+    const std::vector<ShortRow>& rows =
+        d.at.file == File::kLineDescription ? line.short_rows : train.short_rows;
+    const ShortRow* s = swallowing(rows, d.at.line);
+    for (const DiagnosticNote& n : d.notes) {
+      if (s == nullptr && n.at.file == d.at.file) s = swallowing(rows, n.at.line);
+    }
+    if (s == nullptr) continue;
+    const bool known =
+        std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(first_reading),
+                    [&](const Diagnostic& x) {
+                      return x.rule == d.rule && x.at.file == d.at.file && x.at.line == d.at.line &&
+                             x.at.column == d.at.column;
+                    });
+    if (known) continue;
+    std::erase_if(d.notes, [](const DiagnosticNote& n) { return n.builder_stop; });
+    const int lost = std::find(s->swallowed_lines.begin(), s->swallowed_lines.end(), d.at.line) !=
+                             s->swallowed_lines.end()
+                         ? d.at.line
+                         : s->swallowed_lines.front();
+    d.notes.push_back(
+        note_at(d.at.file, s->line,
+                fmt::format("this comes once the row here is mended: it takes \"{}\" of line {} "
+                            "as its {}, and the builder loses the row at line {}",
+                            s->taken_key, s->swallowed_lines.front(), s->value_name, lost)));
+    all.push_back(std::move(d));
+  }
+}
 
 /// check_texts, or with `codes` only the errors that carry one of them.
 std::vector<Diagnostic> checked(const std::string& line_text, const std::string& train_text,
@@ -160,6 +252,7 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
   for (const int32_t code : {built.error_code, built.fatal}) {
     if (code != 0) include_builders_record(all, built, code);
   }
+  int unjudged_at = 0;  // the speed row whose fault keeps the schedule unjudged
   if (scope == LintScope::kEverything) {
     const std::pair<const char*, const std::string*> names[] = {
         {"scenario name", &req.scenario_name}, {"train code", &req.train_code}};
@@ -180,16 +273,21 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
     for (const Diagnostic& d : all) {
       if (d.severity == Severity::kError) rows_with_errors.insert(row_of(d));
     }
-    for (Diagnostic& d : lint_semantics(line, train)) {
+    for (Diagnostic& d : lint_semantics(line, train, &unjudged_at)) {
       // An object beyond the grid is an error already; beyond the route but
       // on the grid is what the warning is for. The warnings add no error.
       const bool covered = rows_with_errors.contains(row_of(d));
       if (!(covered && d.rule == "beyond-route")) all.push_back(std::move(d));
     }
+    for (Diagnostic& d : lint_profile_order(line, train)) all.push_back(std::move(d));
+    hidden_by_short_rows(line_text, train_text, line, train, compile, workspace, all);
     // A value out of its range on a row with an error is seldom news: the
-    // error is what to mend first, and often says the same.
+    // error is what to mend first, and often says the same. So is the fill
+    // of a row the builder refuses or fails on.
     std::erase_if(all, [&](const Diagnostic& d) {
-      return d.rule == "value-range" && rows_with_errors.contains(row_of(d));
+      return (d.rule == "value-range" || d.rule == "stored-otherwise" ||
+              d.rule == "profile-order") &&
+             rows_with_errors.contains(row_of(d));
     });
   }
   for (Diagnostic& d : all) {
@@ -200,12 +298,28 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
       n.at.item = clipped_item(n.at.item);
     }
   }
+  // At one row, the diagnostic that names the cause comes before those
+  // that follow from it, whatever their columns.
   std::stable_sort(all.begin(), all.end(), [](const Diagnostic& a, const Diagnostic& b) {
     const int fa = file_rank(a.at.file), fb = file_rank(b.at.file);
     if (fa != fb) return fa < fb;
     if (a.at.line != b.at.line) return a.at.line < b.at.line;
+    const int ca = cause_rank(a), cb = cause_rank(b);
+    if (ca != cb) return ca < cb;
     return a.at.column < b.at.column;
   });
+  if (unjudged_at > 0) {
+    // A note rather than a warning: the row has its own diagnostic already,
+    // and --werror should not count one fault twice.
+    const auto at = std::find_if(all.begin(), all.end(), [&](const Diagnostic& d) {
+      return row_of(d) == RowKey{File::kTrainDescription, unjudged_at};
+    });
+    if (at != all.end()) {
+      at->notes.push_back(note_at(File::kTrainDescription, unjudged_at,
+                                  "the schedule is not judged (schedule-too-fast) while this row "
+                                  "has a fault: its speeds are not those the builder reads"));
+    }
+  }
   return all;
 }
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "authoring/check/lint_parts.h"
-#include "authoring/text/clock_text.h"
+#include "authoring/check/stored_values.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/spelling.h"
 #include "authoring/text/text_encoding.h"
@@ -18,8 +18,6 @@
 #include "compiler/item_scan.h"
 #include "compiler/item_stream.h"
 #include "model/error_code.h"
-#include "model/rounding.h"
-#include "model/station_table.h"
 #include "sources/scenario_data.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_lines.h"
@@ -29,8 +27,6 @@ namespace {
 
 using lint_parts::item_value;
 using lint_parts::make;
-using lint_parts::unchanged;
-using lint_parts::value_index;
 
 constexpr std::string_view kGenerale = "[generale]";
 
@@ -162,10 +158,19 @@ std::pair<int64_t, int64_t> type_range(ValueType t) {
   return {0, 0};
 }
 
+/// Whether the builder reads `t` as a number of type `type`; an empty item
+/// is 0.
+bool reads_as(std::string_view t, ValueType type) {
+  if (t.empty()) return true;
+  const WholeNumber n = whole_number(t);
+  const auto [lo, hi] = type_range(type);
+  return n.form == NumberForm::kWhole && n.value >= lo && n.value <= hi;
+}
+
 /// A number item the builder cannot read: a decimal point, an exponent,
 /// anything else but digits, or a value outside its type.
 void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
-                 std::vector<Diagnostic>& out) {
+                 int64_t step, std::vector<Diagnostic>& out) {
   const std::string_view t = it.text;
   if (t.empty()) return;  // an empty item is 0
   const int col = it.column;
@@ -195,8 +200,10 @@ void lint_number(SourceOrigin::File file, int line, const RowItem& it, const Row
     double v = 0;
     const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc() && ptr == t.data() + t.size() && std::abs(v) < 1e12) {
-      const auto lo = static_cast<int64_t>(std::floor(v));
-      const auto hi = static_cast<int64_t>(std::ceil(v));
+      // The nearest whole numbers the value is stored as, on its step.
+      const auto s = static_cast<double>(step);
+      const auto lo = static_cast<int64_t>(std::floor(v / s) * s);
+      const auto hi = static_cast<int64_t>(std::ceil(v / s) * s);
       hint = lo == hi ? fmt::format("; write {}", lo) : fmt::format("; write {} or {}", lo, hi);
     }
     d = make(Severity::kError, "not-whole-number", file, line, col, end,
@@ -230,60 +237,12 @@ std::string separators_of(std::string_view row) {
   return tabs && blanks ? "blanks and tabs" : tabs ? "tabs" : "blanks";
 }
 
-/// What the builder keeps of a value outside its range, where that is not
-/// the value itself: the low bits of a field too narrow for it, or a time
-/// carried into the next unit. `row` holds the row's values as read.
-std::string kept_as(RowId kind, std::string_view name, int64_t v,
-                    const std::vector<std::optional<int64_t>>& row) {
-  const auto named_value = [&](std::string_view n) -> std::optional<int64_t> {
-    const int i = value_index(kind, n);
-    return i >= 0 && static_cast<size_t>(i) < row.size() ? row[static_cast<size_t>(i)]
-                                                         : std::nullopt;
-  };
-  int64_t kept = v;
-  std::string unit;
-  switch (kind) {
-    case RowId::kGradient:
-      // The cell holds gradient + 100 in a byte.
-      kept = int64_t{low8(v + 100)} - 100;
-      unit = " per mille";
-      break;
-    case RowId::kAdhesion:
-      kept = low8(v);
-      break;
-    case RowId::kMontagna:
-      kept = low8(v > 10 ? v - 10 : v);
-      if (kept == (v > 10 ? v - 10 : v)) return {};
-      return fmt::format(", and stores it as type {}", kept);
-    case RowId::kSignal:
-      if (name != "time" || named_value("left_type") != 2) return {};
-      kept = low8(v);
-      break;
-    case RowId::kSlowDown:
-    case RowId::kAbbattimento:
-      if (name == "speed_kmh" || name == "second_speed") kept = low16(v);
-      break;
-    case RowId::kStation: {
-      // Minutes and seconds carry over into the next unit; an hour has none.
-      if (name != "minutes" && name != "seconds") return {};
-      const auto h = named_value("hours"), m = named_value("minutes"), s = named_value("seconds");
-      if (!h || !m || !s) return {};
-      const int64_t t = clock_seconds(*h, *m, *s, unchanged);
-      if (t < 0) return {};
-      return fmt::format(", and the time counts as {}", clock_text(t));
-    }
-    default:
-      break;
-  }
-  if (kept == v) return {};
-  return fmt::format(", and stores it as {}{}", kept, unit);
-}
-
 /// Values the builder reads but that lie outside their documented range:
 /// accepted silently, almost always a mistake. Returns false when there is
 /// one.
 bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
-                 const std::vector<RowItem>& items, std::vector<Diagnostic>& out) {
+                 const std::vector<RowItem>& items, const StoredContext& context,
+                 std::vector<Diagnostic>& out) {
   std::vector<std::optional<int64_t>> values;
   for (size_t k = 0; k < items.size(); ++k) {
     values.push_back(kind.values[k].type == ValueType::kText ? std::nullopt
@@ -292,7 +251,18 @@ bool lint_ranges(SourceOrigin::File file, int line, const RowKind& kind,
   bool in_range = true;
   for (size_t k = 0; k < items.size(); ++k) {
     const RowValue& expected = kind.values[k];
-    if (!values[k] || (*values[k] >= expected.min && *values[k] <= expected.max)) continue;
+    if (!values[k]) continue;
+    if (*values[k] >= expected.min && *values[k] <= expected.max) {
+      // In its range, but not always stored as written: the row is still
+      // read as it shows, so it stays complete.
+      if (std::optional<std::string> stored =
+              stored_otherwise(kind.id, expected.name, *values[k], values, context)) {
+        const RowItem& it = items[k];
+        out.push_back(make(Severity::kWarning, "stored-otherwise", file, line, it.column,
+                           std::max(it.end_column, it.column + 1), std::move(*stored)));
+      }
+      continue;
+    }
     in_range = false;
     const int64_t v = *values[k];
     const RowItem& it = items[k];
@@ -400,7 +370,9 @@ bool number_problems(SourceOrigin::File file, const TextRow& r, std::vector<Diag
   const size_t before = out.size();
   for (size_t k = 0; k < r.values.size(); ++k) {
     const RowValue& expected = r.kind->values[k];
-    if (expected.type != ValueType::kText) lint_number(file, r.line, r.values[k], expected, out);
+    if (expected.type != ValueType::kText) {
+      lint_number(file, r.line, r.values[k], expected, value_step(r.kind->id, expected.name), out);
+    }
   }
   return out.size() == before;
 }
@@ -415,18 +387,38 @@ bool value_count_warning(SourceOrigin::File file, const TextRow& r,
   const size_t taken = r.values.size();
   const int line_end = static_cast<int>(r.text.size()) + 1;
   if (taken < kind.values.size()) {
-    std::string msg = fmt::format(
-        "\"{}\" takes {}; this row has {}: the builder takes the missing "
-        "{} from the next row",
-        kind.key, values_text(kind), taken, kind.values.size() - taken == 1 ? "one" : "ones");
-    // A missing number fails the read on the next row's key (an error of
-    // its own); a missing text takes that key silently, and the row it
-    // began is lost.
-    const RowValue& missing = kind.values[taken];
-    if (missing.type == ValueType::kText) {
+    std::string msg =
+        fmt::format("\"{}\" takes {}; this row has {}", kind.key, values_text(kind), taken);
+    // One account of what the builder does, beside the error that follows
+    // from it: a value left out in the middle shifts the rest onto names of
+    // another type, where the read fails before the next row is reached.
+    size_t unreadable = 0;
+    while (unreadable < taken &&
+           (kind.values[unreadable].type == ValueType::kText ||
+            reads_as(r.values[unreadable].text, kind.values[unreadable].type)))
+      ++unreadable;
+    if (unreadable < taken) {
+      msg += fmt::format(
+          ": the builder takes the values in order, so \"{}\" is read as the {} and the read "
+          "fails there (code {}); add the missing value where it belongs",
+          shown_item(r.values[unreadable].text), kind.values[unreadable].name, kReadFailure);
+    } else {
+      msg += fmt::format(": the builder takes the missing {} from the next row",
+                         kind.values.size() - taken == 1 ? "one" : "ones");
+      // A missing number fails the read on the next row's key (an error of
+      // its own); a missing text takes that key silently. Either way the
+      // row the key began is lost.
+      const RowValue& missing = kind.values[taken];
       if (const std::optional<LineKey> next = next_key(lines, r.line)) {
-        msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
-                           missing.name, shown_item(next->key.text), next->line);
+        if (missing.type == ValueType::kText) {
+          msg += fmt::format(": its {} becomes \"{}\" from line {}, and the row there is lost",
+                             missing.name, shown_item(next->key.text), next->line);
+        } else if (!reads_as(next->key.text, missing.type)) {
+          msg += fmt::format(
+              ": its {} becomes \"{}\" from line {}, which is no number, so the read fails there "
+              "(code {}) and the row at line {} is lost",
+              missing.name, shown_item(next->key.text), next->line, kReadFailure, next->line);
+        }
       }
     }
     out.push_back(
@@ -450,9 +442,82 @@ bool value_count_warning(SourceOrigin::File file, const TextRow& r,
   return true;
 }
 
+/// The lines whose first item a row that takes `count` items past its
+/// line takes: the next line's key, and on while its items run short.
+std::vector<int> swallowed_lines(const std::vector<std::string_view>& lines, int line,
+                                 size_t count) {
+  std::vector<int> out;
+  while (count > 0) {
+    const std::optional<LineKey> next = next_key(lines, line);
+    if (!next) break;
+    out.push_back(next->line);
+    LineItems items(lines[static_cast<size_t>(next->line - 1)]);
+    size_t n = 0;
+    while (n < count && !items.at_end()) {
+      items.text();
+      ++n;
+    }
+    count -= n;
+    line = next->line;
+  }
+  return out;
+}
+
+/// The row as a short row whose values run on into the next lines, or
+/// nothing. `text` holds the row; a row whose read fails on an item of its
+/// own never reaches the next line.
+std::optional<ShortRow> short_row(std::string_view text, const TextRow& r,
+                                  const std::vector<std::string_view>& lines,
+                                  bool blank_separated) {
+  const RowKind& kind = *r.kind;
+  const size_t taken = blank_separated ? 0 : r.values.size();
+  if (taken >= kind.values.size()) return std::nullopt;
+  for (size_t k = 0; k < taken; ++k) {
+    if (kind.values[k].type != ValueType::kText && !reads_as(r.values[k].text, kind.values[k].type))
+      return std::nullopt;
+  }
+  const std::optional<LineKey> next = next_key(lines, r.line);
+  if (!next) return std::nullopt;
+  ShortRow s;
+  s.line = r.line;
+  s.value_name = kind.values[taken].name;
+  s.taken_key = shown_item(next->key.text);
+  s.swallowed_lines = swallowed_lines(lines, r.line, kind.values.size() - taken);
+  const size_t line_at = static_cast<size_t>(r.text.data() - text.data());
+  if (blank_separated) {
+    // The key word as the kind spells it, then the items the blanks, tabs
+    // or semicolons cut, joined by commas.
+    const std::string_view key = r.key.text;
+    if (lowered(key.substr(0, kind.key.size())) != kind.key) return std::nullopt;
+    s.at = line_at + static_cast<size_t>(r.key.column - 1) + kind.key.size();
+    s.length = key.size() - kind.key.size();
+    const std::string_view rest = key.substr(kind.key.size());
+    for (size_t i = 0; i < rest.size();) {
+      const size_t from = rest.find_first_not_of(" \t;", i);
+      if (from == std::string_view::npos) break;
+      const size_t to = std::min(rest.find_first_of(" \t;", from), rest.size());
+      s.mend += ", ";
+      s.mend += rest.substr(from, to - from);
+      i = to;
+    }
+    if (s.mend.empty()) return std::nullopt;
+  } else {
+    // An empty item reads as 0 or an empty text; it needs a comma of its
+    // own after the one that ends the row's last item, else the next item
+    // read starts past the line end again.
+    const std::string_view line = r.text;
+    const size_t last = line.find_last_not_of(" \t");
+    const bool ends_with_comma = last != std::string_view::npos && line[last] == ',';
+    s.at = line_at + line.size();
+    s.mend.assign(kind.values.size() - taken + (ends_with_comma ? 0 : 1), ',');
+  }
+  return s;
+}
+
 /// `lines` are the text's, where a row short of a text value takes it from
 /// the next line that holds an item.
-void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::string_view>& lines,
+void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
+              const std::vector<std::string_view>& lines, StoredContext& stored,
               LintResult& result) {
   std::vector<Diagnostic>& out = result.diagnostics;
   // An item the readers refuse to read (its quotes aside) stops the text
@@ -470,13 +535,28 @@ void lint_row(SourceOrigin::File file, const TextRow& r, const std::vector<std::
     // The builder reads other values than the row shows.
     row.complete = false;
     result.rows.push_back(std::move(row));
+    if (std::optional<ShortRow> s = short_row(text, r, lines, true))
+      result.short_rows.push_back(std::move(*s));
     return;
   }
   row.values = r.values;
   // A value that cannot be read fails the row already; one that can is
   // judged against its documented range.
-  row.complete = number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, out);
-  if (!value_count_warning(file, r, lines, out)) row.complete = false;
+  row.complete =
+      number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, stored, out);
+  // What the next rows' stored values hang on.
+  if (r.kind->id == RowId::kStation) stored.first_station = false;
+  if (r.kind->id == RowId::kMontagna && r.values.size() == r.kind->values.size()) {
+    if (const std::optional<int64_t> end = item_value(r.values[1].text)) {
+      stored.previous_montagna_end_m = end;
+      stored.previous_montagna_line = r.line;
+    }
+  }
+  if (!value_count_warning(file, r, lines, out)) {
+    row.complete = false;
+    if (std::optional<ShortRow> s = short_row(text, r, lines, false))
+      result.short_rows.push_back(std::move(*s));
+  }
   result.rows.push_back(std::move(row));
 }
 
@@ -495,6 +575,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
              ds.end());
     kept = ds.size();
     result.rows.clear();
+    result.short_rows.clear();
   };
   TextRowReader reader(file, text);
   const std::vector<std::string_view>& lines = reader.lines();
@@ -502,6 +583,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
   lint_validity(file, text, result.diagnostics);
 
   bool started = false;
+  StoredContext stored;
   struct LastRow {
     int line;
     std::string_view key;
@@ -538,7 +620,7 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
         break;
       }
       case RowRole::kRow:
-        lint_row(file, r, lines, result);
+        lint_row(file, text, r, lines, stored, result);
         break;
     }
   }

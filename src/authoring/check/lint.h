@@ -28,9 +28,27 @@ struct LintedRow {
   bool complete = true;
 };
 
+/// A row that takes values from the lines after it, short of values or
+/// written without commas: the builder loses the rows whose key items it
+/// takes, and with them whatever is wrong there.
+struct ShortRow {
+  int line = 0;
+  /// The value that takes the next line's key item, and that item as shown.
+  std::string value_name;
+  std::string taken_key;
+  /// The lines whose first item the row takes, in order.
+  std::vector<int> swallowed_lines;
+  /// The row mended, as the author would mend it: `length` bytes of the
+  /// text from byte `at` become `mend`, which stays on the row's line.
+  size_t at = 0;
+  size_t length = 0;
+  std::string mend;
+};
+
 struct LintResult {
   std::vector<Diagnostic> diagnostics;
   std::vector<LintedRow> rows;
+  std::vector<ShortRow> short_rows;
 };
 
 /// What lint_text keeps: everything, or only the diagnostics that carry a
@@ -44,8 +62,11 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text,
 
 /// What the rows of both texts say together: objects beyond the route,
 /// stations out of order, times going backwards, schedules faster than the
-/// speed limits allow.
-std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train);
+/// speed limits allow. Where a speed or slow-down row has a fault, the
+/// schedule is not judged; `unjudged_at`, when given, gets that row's line
+/// if a pair of timed stations would otherwise have been (else it is left).
+std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train,
+                                       int* unjudged_at = nullptr);
 
 /// The least whole seconds a train needs from `from_m` to `to_m` under the
 /// train description's speed rows and slow-downs: every 50 m cell at the

@@ -11,6 +11,7 @@
 #include "authoring/text/clock_text.h"
 #include "authoring/text/shown_text.h"
 #include "model/cell_geometry.h"
+#include "model/track_cell.h"
 
 namespace scenario::authoring {
 namespace {
@@ -104,7 +105,13 @@ FastestRun::FastestRun(const std::vector<LintedRow>& train_rows) {
     if (r.kind == RowId::kSpeedLimit) {
       const auto p = named(r, "position_m");
       const auto v = named(r, "speed_kmh");
-      if (p && v) speed_from_cell[*p / kCellLengthM] = *v;
+      // The cells hold the speed in steps of 5 km/h: the bound is on those.
+      const RowValue& speed = row_kind(RowId::kSpeedLimit).values[1];
+      if (p && v) {
+        speed_from_cell[*p / kCellLengthM] = *v >= speed.min && *v <= speed.max
+                                                 ? int64_t{5} * speed_code(static_cast<int32_t>(*v))
+                                                 : *v;
+      }
     } else if (r.kind == RowId::kSlowDown) {
       const auto p = named(r, "start_m");
       const auto v = named(r, "speed_kmh");
@@ -290,7 +297,8 @@ void schedule_speed(const Station& a, const Station& b, std::pair<int, int> span
 
 }  // namespace
 
-std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train) {
+std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train,
+                                       int* unjudged_at) {
   std::vector<Diagnostic> out;
   if (const std::optional<int64_t> route_m = route_length(line)) {
     beyond_route(File::kLineDescription, line.rows, *route_m, out);
@@ -300,6 +308,7 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
   std::optional<FastestRun> fastest;  // made at the first pair of timed stations
   const std::vector<Station> stations = stations_of_rows(train.rows);
   const Station* timed = nullptr;  // the last station with a time
+  bool unjudged = false;           // a pair the schedule would judge, but for the speeds
   for (size_t i = 0; i < stations.size(); ++i) {
     const Station& b = stations[i];
     if (i > 0 && !station_order(stations[i - 1], b, out)) {
@@ -310,9 +319,21 @@ std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult&
     if (!b.time_s || !span) continue;
     const Station* a = timed;
     timed = &b;
-    if (a == nullptr || !time_order(*a, b, *span, out) || !speeds) continue;
+    if (a == nullptr || !time_order(*a, b, *span, out)) continue;
+    if (!speeds) {
+      unjudged = true;
+      continue;
+    }
     if (!fastest) fastest.emplace(train.rows);
     schedule_speed(*a, b, *span, *fastest, out);
+  }
+  if (unjudged && unjudged_at != nullptr) {
+    for (const LintedRow& r : train.rows) {
+      if ((r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown) && !r.complete) {
+        *unjudged_at = r.line;
+        break;
+      }
+    }
   }
   return out;
 }

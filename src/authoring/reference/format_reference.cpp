@@ -300,10 +300,11 @@ void markdown_check_rules(std::string* md) {
       "\n## Rules of `check`\n\nErrors are what makes the builder record a code, or what "
       "`pack` and the builder refuse to carry; warnings what the builder accepts but is almost "
       "always a mistake. `pack` packs nothing while `check` finds an error.\n\n"
-      "| Id | Severity | Meaning | Example |\n|---|---|---|---|\n";
+      "| Id | Severity | Meaning | Example | Fix |\n|---|---|---|---|---|\n";
   for (const CheckRule& r : check_rules()) {
-    *md += fmt::format("| `{}` | {} | {} | {} |\n", r.id,
-                       r.severity == Severity::kError ? "error" : "warning", r.meaning, r.example);
+    *md += fmt::format("| `{}` | {} | {} | {} | {} |\n", r.id,
+                       r.severity == Severity::kError ? "error" : "warning", r.meaning, r.example,
+                       r.fix);
   }
 }
 

@@ -16,7 +16,9 @@
 #include "compiler/check_rules.h"
 #include "fuzz_input.h"
 #include "model/error_code.h"
+#include "output/binary_readers.h"
 #include "output/compile_stage.h"
+#include "output/file_naming.h"
 #include "support/files.h"
 #include "tools/diagnostic_output.h"
 #include "tools/tool_test_support.h"
@@ -83,6 +85,17 @@ TEST(Check, CleanTextsGiveNothing) {
   EXPECT_TRUE(ds.empty()) << listing(ds);
 }
 
+// Every warning is for a mistake: the carried scenario, which plays as
+// meant, draws none.
+TEST(Check, CarriedTextsCheckCleanWithWerror) {
+  tools::testing::TempDir dir;
+  const std::string ex = dir / "ex";
+  ASSERT_EQ(tools::testing::run({"example", ex}).status, 0);
+  const auto r = tools::testing::run({"check", ex + "/line.txt", ex + "/train.txt", "--werror"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "no problem found\n");
+}
+
 TEST(Check, EachRuleFiresAtItsRow) {
   struct Case {
     const char* rule;
@@ -96,13 +109,18 @@ TEST(Check, EachRuleFiresAtItsRow) {
       // Errors: the builder records a code.
       {"outside-grid", L, with(T, "segnale,   5050", "segnale,   30000"), File::kTrainDescription,
        14, "code 15"},
+      // A signal's approach cells reach 400 m back.
+      {"before-route-start", L, with(T, "segnale,   5050", "segnale,   200"),
+       File::kTrainDescription, 14, "needs at least 325 m before it"},
+      {"before-route-start", with(L, "[fine]", "cartello_indicatore,  -100,  ALTINO\r\n[fine]"), T,
+       File::kLineDescription, 11, "lies before the route's start"},
       {"cell-taken", L, with(T, kSignal, kSignal + kSignal), File::kTrainDescription, 15,
        "code 16"},
       {"off-step", L, with(T, "stazione,   10000", "stazione,   10025"), File::kTrainDescription,
        12, "code 8"},
       {"bad-curve", with(L, "curvas4", "curvasx"), T, File::kLineDescription, 7, "code 103"},
       {"not-whole-number", L, with(T, "velocita,   0,    80", "velocita,   0,    12.5"),
-       File::kTrainDescription, 9, "write 12 or 13"},
+       File::kTrainDescription, 9, "write 10 or 15"},
       {"read-failure", L, with(T, "sabbia,    300", "sabbia,    40000"), File::kTrainDescription, 4,
        "outside -32768 .. 32767"},
       // A speed whose code leaves its byte fails only where it is filled in,
@@ -201,6 +219,57 @@ TEST(Check, EachRuleFiresAtItsRow) {
       {"value-range", L, with(T, "18,30, 0", "18,75, 0"), File::kTrainDescription, 12,
        "minutes 75 is outside its range 0 .. 59 min: the builder accepts it silently, and the "
        "time counts as 19:15:00"},
+      // Inside its range, but stored otherwise than written.
+      {"stored-otherwise", L, with(T, "velocita,   0,    80", "velocita,   0,    92"),
+       File::kTrainDescription, 9,
+       "speed_kmh 92 is stored as 90 km/h: the builder keeps a line speed as round(speed / 5) in "
+       "one byte, so in steps of 5 km/h; write 90 or 95"},
+      {"stored-otherwise",
+       with(L, "[fine]", "indicatori_vmax,  5000,  75,  80,  80,  0,  72,  ,  ,  0\r\n[fine]"), T,
+       File::kLineDescription, 11,
+       "right_speed_a_kmh 72 is stored as 70 km/h: the cell keeps round(left speed * 20 + right "
+       "speed / 5), so a right-hand speed goes in steps of 5 km/h; write 70 or 75"},
+      {"stored-otherwise", L,
+       with(T, kSignal, "segnale,   5050,   2, 4, 1,  0, 0,    1,  3,1,0, 50\r\n"),
+       File::kTrainDescription, 14,
+       "time 50 is stored as 101: for a signal whose left_type is 2 the builder raises a time of 1 "
+       "to 100 to 101; write 0 or a time from 101 on"},
+      {"stored-otherwise",
+       with(L, "[fine]", "montagna,  2000,  3000,  1\r\nmontagna,  3100,  4000,  2\r\n[fine]"), T,
+       File::kLineDescription, 12,
+       "montagna_type 2 is stored as 3: this range starts 100 m after the range of line 11 ends, "
+       "and the builder gives a range that starts 150 m or less after the previous one type 3; "
+       "leave more room or write 3"},
+      {"stored-otherwise", L,
+       with(T, "stazione,   10000,  6,  500,  1, 0, 0", "stazione,   10000,  6,  500,  1, 1, 0"),
+       File::kTrainDescription, 12,
+       "long_flag 1 is stored as 0: the builder clears it for a station shorter than 600 m (this "
+       "one is 500 m)"},
+      {"stored-otherwise", L,
+       with(T, "stazione,   10000,  6,  500,  1, 0, 0", "stazione,   10000,  6,  500,  1, 0, 1"),
+       File::kTrainDescription, 12,
+       "end_extension 1 is stored as 0: the builder clears it for station kinds 5 to 8 (this one "
+       "is kind 6)"},
+      // Profile rows out of order, or two in one cell: the fill never goes back.
+      {"profile-order", L,
+       with(T, "velocita,   0,    80\r\n",
+            "velocita,   0,    80\r\nvelocita,   12000,    90\r\nvelocita,   6000,    60\r\n"),
+       File::kTrainDescription, 11,
+       "(cell 120) comes after the cells up to 239 are filled: the builder never goes back, so it "
+       "writes cell 240 (12000 m) with 90 km/h, the value of the row above, and this row's 60 "
+       "km/h holds from cell 241 (12050 m)"},
+      {"profile-order", L,
+       with(T, "aderenza,       0,    90\r\n",
+            "aderenza,       0,    90\r\naderenza,   5000,  80\r\naderenza,   0,  70\r\n"),
+       File::kTrainDescription, 9,
+       "\"aderenza\" at 0 m writes no cell: its 70 takes over from cell 100 (5000 m), where the 80 "
+       "of the row above would have gone"},
+      {"profile-order",
+       with(L, "pendenza,   1350,    19\r\n",
+            "pendenza,   1350,    19\r\npendenza,   1360,    5\r\n"),
+       T, File::kLineDescription, 11,
+       "writes cell 27 (1350 m) with 19 per mille, the value of the row above, and this row's 5 "
+       "per mille holds from cell 28 (1400 m) up to the next \"pendenza\" row; give the"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -213,6 +282,169 @@ TEST(Check, EachRuleFiresAtItsRow) {
     ASSERT_NE(rule, nullptr) << "rule missing from the table";
     EXPECT_EQ(d->severity, rule->severity);
     EXPECT_GE(d->at.column, 1);
+  }
+}
+
+// A row short of values takes the next row's key, and the builder loses
+// that row with whatever is wrong there; check reads it as written too, so
+// that mending the short row brings no new surprise.
+TEST(Check, ProblemsOfASwallowedRowAreReported) {
+  struct Case {
+    const char* what;
+    std::string train;
+    const char* rule;
+    int line_no;  // the swallowed row
+    int code;
+    const char* note;  // at the short row, the line above
+  };
+  const std::string T = kTrain;
+  const Case cases[] = {
+      {"a signal short of its time",
+       with(T, kSignal, "segnale,   5050,   1, 4, 1,  0, 0,    1,  3,1,0\r\n" + kSignal),
+       "cell-taken", 15, 16,
+       "this comes once the row here is mended: it takes \"segnale\" of line 15 as its time, and "
+       "the builder loses the row at line 15"},
+      {"a station without its name",
+       with(with(T, "18,20, 0, VALDORNO", "18,20, 0,"), "stazione,   10000", "stazione,   600"),
+       "station-gap", 12, 22,
+       "this comes once the row here is mended: it takes \"stazione\" of line 12 as its name, and "
+       "the builder loses the row at line 12"},
+      {"a signal written without commas",
+       with(T, kSignal, "segnale 5050 1 4 1 0 0 1 3 1 0 0\r\n" + kSignal), "cell-taken", 15, 16,
+       "it takes \"segnale\" of line 15 as its position_m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto ds = check_texts(kLine, c.train, request());
+    const Diagnostic* d = find(ds, c.rule, File::kTrainDescription, c.line_no);
+    ASSERT_NE(d, nullptr) << listing(ds);
+    EXPECT_EQ(d->severity, Severity::kError);
+    EXPECT_TRUE(std::any_of(d->notes.begin(), d->notes.end(), [&](const DiagnosticNote& n) {
+      return n.at.line == c.line_no - 1 && n.message.find(c.note) != std::string::npos;
+    })) << listing(ds);
+    EXPECT_TRUE(std::none_of(d->notes.begin(), d->notes.end(),
+                             [](const DiagnosticNote& n) { return n.builder_stop; }));
+    // What compile takes from check, the builder's record, knows nothing of
+    // the lost row.
+    const int32_t codes[] = {c.code};
+    for (const Diagnostic& x : check_codes(kLine, c.train, request(), codes)) {
+      EXPECT_NE(x.at.line, c.line_no) << x.message;
+    }
+  }
+}
+
+// Where one fault leads to another at a row, the account is one: the
+// cause first, and its wording agrees with the error that follows.
+TEST(Check, OneAccountPerRow) {
+  struct Case {
+    const char* what;
+    std::string train;
+    int line_no;
+    std::vector<std::string> rules;  // the row's diagnostics, in order
+    const char* first_says;
+  };
+  const std::string T = kTrain;
+  const Case cases[] = {
+      {"a station without its seconds",
+       with(T, "18,30, 0, FINE", "18,30, FINE"),
+       12,
+       {"value-count", "read-failure"},
+       "this row has 16: the builder takes the values in order, so \"FINE\" is read as the "
+       "seconds and the read fails there (code 25); add the missing value where it belongs"},
+      {"a signal without its time",
+       with(T, kSignal, "segnale,   5050,   1, 4, 1,  0, 0,    1,  3,1,0\r\n"),
+       14,
+       {"value-count", "read-failure"},
+       "the builder takes the missing one from the next row: its time becomes \"[fine]\" from "
+       "line 15, which is no number, so the read fails there (code 25) and the row at line 15 is "
+       "lost"},
+      {"stations out of order",
+       with(T, "stazione,   10000",
+            "stazione,   15000,  6,  500,  1, 0, 0,  4,1,0,  2,1,1,    0,  18,40, 0, TERZA\r\n"
+            "stazione,   10000"),
+       13,
+       {"station-order", "station-gap"},
+       "route order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto ds = check_texts(kLine, c.train, request());
+    std::vector<const Diagnostic*> at_row;
+    for (const Diagnostic& d : ds) {
+      if (d.at.file == File::kTrainDescription && d.at.line == c.line_no) at_row.push_back(&d);
+    }
+    ASSERT_EQ(at_row.size(), c.rules.size()) << listing(ds);
+    for (size_t k = 0; k < at_row.size(); ++k) EXPECT_EQ(at_row[k]->rule, c.rules[k]);
+    EXPECT_NE(at_row[0]->message.find(c.first_says), std::string::npos) << at_row[0]->message;
+    if (c.rules[1] == "station-gap") {
+      EXPECT_NE(at_row[1]->message.find("; this station lies before the previous one along the "
+                                        "route: give the stations in route order"),
+                std::string::npos)
+          << at_row[1]->message;
+    }
+  }
+}
+
+// The grid is the oracle: each case compiles its text and reads the speed
+// codes at the cells the warning names.
+TEST(Check, ProfileOrderNamesTheCellsTheBuilderWrites) {
+  struct Case {
+    const char* rows;
+    int line_no;
+    const char* message;
+    std::vector<std::pair<int32_t, int>> speed_at;  // cell, km/h
+  };
+  const Case cases[] = {
+      {"velocita,   0,    80\r\nvelocita,   8000,    90\r\nvelocita,   4000,    60\r\n"
+       "velocita,   12000,  100\r\n",
+       11,
+       "\"velocita\" at 4000 m (cell 80) comes after the cells up to 159 are filled: the builder "
+       "never goes back, so it writes cell 160 (8000 m) with 90 km/h, the value of the row above, "
+       "and this row's 60 km/h holds from cell 161 (8050 m) up to the next \"velocita\" row; "
+       "cells 80 to 159 keep the values of the rows above; give the \"velocita\" rows in "
+       "increasing position",
+       {{79, 80}, {80, 80}, {159, 80}, {160, 90}, {161, 60}, {239, 60}, {240, 100}}},
+      // Two rows in one cell: the second value starts a cell late.
+      {"velocita,   0,    80\r\nvelocita,   8000,    90\r\nvelocita,   8010,    60\r\n",
+       11,
+       "\"velocita\" at 8010 m (cell 160) comes after the cells up to 159 are filled: the builder "
+       "never goes back, so it writes cell 160 (8000 m) with 90 km/h, the value of the row above, "
+       "and this row's 60 km/h holds from cell 161 (8050 m) up to the next \"velocita\" row; give "
+       "the \"velocita\" rows in increasing position",
+       {{159, 80}, {160, 90}, {161, 60}}},
+      {"velocita,   0,    80\r\nvelocita,   1000,    90\r\nvelocita,   0,    50\r\n",
+       11,
+       "\"velocita\" at 0 m writes no cell: its 50 km/h takes over from cell 20 (1000 m), where "
+       "the 90 km/h of the row above would have gone; give the \"velocita\" rows in increasing "
+       "position, the first at 0",
+       {{19, 80}, {20, 50}, {400, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const std::string train = with(kTrain, "velocita,   0,    80\r\n", c.rows);
+    const auto ds = check_texts(kLine, train, request());
+    const Diagnostic* d = find(ds, "profile-order", File::kTrainDescription, c.line_no);
+    ASSERT_NE(d, nullptr) << listing(ds);
+    EXPECT_EQ(d->message, c.message);
+
+    CompileRequest req;
+    req.scenario_name = "S";
+    req.train_code = "T";
+    req.out_dir = "out";
+    MemoryFileSystem mem;
+    const CompileReport report = compile_in_memory(kLine, train, req, mem);
+    ASSERT_EQ(report.error_code, 0);
+    std::vector<TrackCell> cells;
+    for (const auto& [path, bytes] : mem.files()) {
+      if (format_from_name(path) != CompiledFormat::kCellGrid) continue;
+      std::string err;
+      ASSERT_TRUE(parse_cell_grid(bytes, &cells, &err)) << err;
+    }
+    for (const auto& [cell, kmh] : c.speed_at) {
+      SCOPED_TRACE(cell);
+      ASSERT_LT(static_cast<size_t>(cell), cells.size());
+      EXPECT_EQ(cells[static_cast<size_t>(cell)].speed_code * 5, kmh);
+    }
   }
 }
 
@@ -364,42 +596,59 @@ TEST(Check, ScheduleWaitsForFaultlessSpeedRows) {
     SCOPED_TRACE(broken);
     const auto ds = check_texts(kLine, with(train, "velocita,   0,    160", broken), request());
     EXPECT_EQ(find(ds, "schedule-too-fast", File::kTrainDescription, 13), nullptr) << listing(ds);
+    // The first diagnostic at the faulty row says why the schedule is silent.
+    const auto first_at_row = std::find_if(ds.begin(), ds.end(), [](const Diagnostic& d) {
+      return d.at.file == File::kTrainDescription && d.at.line == 10;
+    });
+    ASSERT_NE(first_at_row, ds.end()) << listing(ds);
+    EXPECT_TRUE(std::any_of(first_at_row->notes.begin(), first_at_row->notes.end(),
+                            [](const DiagnosticNote& n) {
+                              return n.at.line == 10 &&
+                                     n.message.starts_with("the schedule is not judged");
+                            }))
+        << listing(ds);
+    // With one timed station there is nothing to judge, and nothing to say.
+    const auto one = check_texts(
+        kLine, with(with(train, "velocita,   0,    160", broken), "18,24, 0", "0,0, 0"), request());
+    EXPECT_EQ(listing(one).find("the schedule is not judged"), std::string::npos) << listing(one);
   }
 }
 
 TEST(Check, FastestRunTakesTheLowerOfLineSpeedAndSlowDown) {
   LintResult train = lint_text(File::kTrainDescription,
                                "[generale]\n"
-                               "velocita, 0, 72\n"                       // 20 m/s: 2.5 s a cell
-                               "velocita, 1000, 36\n"                    // 10 m/s: 5 s a cell
+                               "velocita, 0, 90\n"                       // 25 m/s: 2 s a cell
+                               "velocita, 1000, 45\n"                    // 12.5 m/s: 4 s a cell
                                "rallentamento, 200, 18, 100, 0, 1, 0\n"  // 5 m/s over 2 cells
                                "[fine]\n");
-  // Cells 0..19: 2 of them slowed to 10 s, 18 at 2.5 s; cells 20..39 at 5 s.
-  EXPECT_EQ(fastest_run_s(train.rows, 0, 2000), 20 + 45 + 100);
-  // Whole seconds, rounded down: one cell at 72 km/h is 2.5 s.
+  // Cells 0..19: 2 of them slowed to 10 s, 18 at 2 s; cells 20..39 at 4 s.
+  EXPECT_EQ(fastest_run_s(train.rows, 0, 2000), 20 + 36 + 80);
   EXPECT_EQ(fastest_run_s(train.rows, 0, 50), 2);
   EXPECT_EQ(fastest_run_s(train.rows, 500, 500), 0);
+  // A line speed off the 5 km/h step runs at the speed its cells keep:
+  // 72 km/h is kept as 70, 14 cells at 2.57 s rather than 2.5 s.
+  LintResult off_step = lint_text(File::kTrainDescription, "[generale]\nvelocita, 0, 72\n[fine]\n");
+  EXPECT_EQ(fastest_run_s(off_step.rows, 0, 700), 36);
 }
 
 TEST(Check, FastestRunTakesTheLowestOfOverlappingSlowDowns) {
   LintResult train = lint_text(File::kTrainDescription,
                                "[generale]\n"
-                               "velocita, 0, 72\n"                      // 2.5 s a cell
-                               "rallentamento, 0, 36, 200, 0, 1, 0\n"   // cells 0..3: 5 s
+                               "velocita, 0, 90\n"                      // 2 s a cell
+                               "rallentamento, 0, 40, 200, 0, 1, 0\n"   // cells 0..3: 4.5 s
                                "rallentamento, 100, 18, 50, 0, 1, 0\n"  // cell 2: 10 s
                                "rallentamento, 300, 0, 500, 0, 1, 0\n"  // at 0 km/h: no bound
-                               "velocita, -100, 36\n"                   // from cell -2: 5 s
+                               "velocita, -100, 45\n"                   // from cell -2: 4 s
                                "[fine]\n");
   struct Case {
     int64_t from_m, to_m, seconds;
   };
   const Case cases[] = {
-      {0, 1000, 5 + 5 + 10 + 5 + 40},  // cells 4..19 at 2.5 s
-      {100, 150, 10},                  // the overlap alone
-      {150, 250, 7},                   // 5 + 2.5, rounded down
-      {-200, 0, 10},                   // cells -4, -3 have no speed yet
-      {1000, 1000, 0},
-      {1000, 500, 0},
+      {0, 1000, 55},   // 4.5 + 4.5 + 10 + 4.5, cells 4..19 at 2 s, rounded down
+      {100, 150, 10},  // the overlap alone
+      {150, 250, 6},   // 4.5 + 2, rounded down
+      {-200, 0, 8},    // cells -4, -3 have no speed yet
+      {1000, 1000, 0}, {1000, 500, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from_m) + " .. " + std::to_string(c.to_m));

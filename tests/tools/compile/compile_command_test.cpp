@@ -143,7 +143,7 @@ TEST(Compile, TellsTheRecordedCodeAsCheckDoes) {
   const Case cases[] = {
       {"a decimal number", kLine, with(kTrain, "velocita,   0,    80", "velocita,   0,    12.5"),
        true,
-       ":9:19: error: speed_kmh \"12.5\": whole numbers only (code 25); write 12 or 13 "
+       ":9:19: error: speed_kmh \"12.5\": whole numbers only (code 25); write 10 or 15 "
        "[not-whole-number]\nvelocita,   0,    12.5\n                  ^~~~\n",
        9},
       {"no route length", with(kLine, "lunghezza percorso,    20000\r\n", ""), kTrain, false,
