@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/host_path.h"
 #include "tools/tool_test_support.h"
 
 namespace scenario::tools {
@@ -20,6 +21,12 @@ using testing::with;
 using testing::write_file;
 
 const fs::path kColleverde = fs::path(SCENARIO_SOURCE_DIR) / "tests/data/pack/colleverde";
+
+/// `name` in `dir` as the tool names a text of a scenario folder: with the
+/// host's separator, so that the two forms agree on Windows too.
+std::string in_folder(const std::string& dir, const char* name) {
+  return dir + host_path_separator() + name;
+}
 
 /// Every file in `dir` by name, with its bytes.
 std::map<std::string, std::string> files_in(const fs::path& dir) {
@@ -67,7 +74,8 @@ TEST(TextInputs, AFolderReadsAsItsTwoTexts) {
       {"draw", {"draw"}, {"-o", "-"}},
   };
   for (const std::string& folder : {clean, faulty}) {
-    const std::vector<std::string> two = {folder + "/line.txt", folder + "/train.txt"};
+    const std::vector<std::string> two = {in_folder(folder, "line.txt"),
+                                          in_folder(folder, "train.txt")};
     for (const Row& r : rows) {
       for (const std::string& given : {folder, folder + "/"}) {
         SCOPED_TRACE(std::string(r.what) + " " + given);
@@ -102,10 +110,12 @@ TEST(TextInputs, DrawOfTheTextsIsDrawOfTheirCompiledFiles) {
   EXPECT_EQ(texts.out, files.out);
   EXPECT_EQ(texts.err, "");
   // With the compiled files beside them, the texts are drawn.
-  fs::copy(out, mine);
+  for (const auto& e : fs::directory_iterator(out)) {
+    fs::copy_file(e.path(), fs::path(mine) / e.path().filename());
+  }
   const ToolRun written = run({"draw", mine, "-o", dir / "x.svg"});
-  EXPECT_EQ(written.out, "drew mine / T1 from " + mine + "/line.txt and " + mine +
-                             "/train.txt into " + (dir / "x.svg") + "\n");
+  EXPECT_EQ(written.out, "drew mine / T1 from " + in_folder(mine, "line.txt") + " and " +
+                             in_folder(mine, "train.txt") + " into " + (dir / "x.svg") + "\n");
 
   const std::string faulty = dir / "faulty";
   struct Row {
@@ -120,14 +130,14 @@ TEST(TextInputs, DrawOfTheTextsIsDrawOfTheirCompiledFiles) {
   const Row rows[] = {
       {"a signal in a taken cell", "train.txt",
        with(train, "[segnali]\n", "[segnali]\nsegnale, 5050, 1, 4, 1, 0, 0, 0, 0,0,0, 0\n"), 0,
-       "scenario_tool: the compile records code 16 at " + faulty +
-           "/train.txt:19:13; scenario_tool check " + faulty + "/line.txt " + faulty +
-           "/train.txt tells more\n"},
+       "scenario_tool: the compile records code 16 at " + in_folder(faulty, "train.txt") +
+           ":19:13; scenario_tool check " + in_folder(faulty, "line.txt") + " " +
+           in_folder(faulty, "train.txt") + " tells more\n"},
       {"a speed board at 0 m", "line.txt",
        with(line, "[cartelli]\n", "[cartelli]\nindicatori_vmax, 0, 70, 75, 75, 0, , , , 0\n"), 2,
-       "scenario_tool: the compile records code 1250; scenario_tool check " + faulty +
-           "/line.txt " + faulty +
-           "/train.txt tells more\nscenario_tool: no picture: the builder stops at a reserved slot "
+       "scenario_tool: the compile records code 1250; scenario_tool check " +
+           in_folder(faulty, "line.txt") + " " + in_folder(faulty, "train.txt") +
+           " tells more\nscenario_tool: no picture: the builder stops at a reserved slot "
            "and "
            "writes no file\n"},
   };
