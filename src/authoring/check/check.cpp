@@ -138,6 +138,19 @@ void hidden_by_short_rows(const std::string& line_text, const std::string& train
       if (s == nullptr && n.at.file == d.at.file) s = swallowing(rows, n.at.line);
     }
     if (s == nullptr) continue;
+    // A mended line's columns are those of the mended text, not the
+    // author's: what stands there is told by the first reading, and a note
+    // there points at the row as a whole.
+    const auto mended_line = [&](const SourceOrigin& at) {
+      const std::vector<ShortRow>& of =
+          at.file == File::kLineDescription ? line.short_rows : train.short_rows;
+      return std::any_of(of.begin(), of.end(),
+                         [&](const ShortRow& r) { return r.line == at.line; });
+    };
+    if (mended_line(d.at)) continue;
+    for (DiagnosticNote& n : d.notes) {
+      if (mended_line(n.at)) n.at.column = 1;
+    }
     const bool known =
         std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(first_reading),
                     [&](const Diagnostic& x) {
