@@ -46,8 +46,23 @@ struct ToolRun {
   std::string err;
 };
 
-/// A short train description that compiles and checks clean beside a small
-/// line description (each suite keeps its own); cases change one line with
+/// A small line description that checks clean beside kSmallTrain; cases
+/// change one line with `with`.
+inline constexpr const char* kSmallLine =
+    "[generale]\r\n"
+    "lunghezza percorso,    20000\r\n"
+    "progressiva chilometrica uno,    1000,    0,    0\r\n"
+    "sfondo uno,    1000\r\n"
+    "ripetizione segnali 4 codici,    1000,    15000\r\n"
+    "[curve]\r\n"
+    "curvas4,  950,  550\r\n"
+    "[pendenze]\r\n"
+    "pendenza,   0,    0\r\n"
+    "pendenza,   1350,    19\r\n"
+    "[fine]\r\n";
+
+/// A short train description that compiles and checks clean beside
+/// kSmallLine (or a suite's own small line); cases change one line with
 /// `with`.
 inline constexpr const char* kSmallTrain =
     "[generale]\r\n"

@@ -34,18 +34,7 @@ using tools::testing::with;
 using File = SourceOrigin::File;
 
 // A line and a train that check clean; each case changes one line.
-constexpr const char* kLine =
-    "[generale]\r\n"
-    "lunghezza percorso,    20000\r\n"
-    "progressiva chilometrica uno,    1000,    0,    0\r\n"
-    "sfondo uno,    1000\r\n"
-    "ripetizione segnali 4 codici,    1000,    15000\r\n"
-    "[curve]\r\n"
-    "curvas4,  950,  550\r\n"
-    "[pendenze]\r\n"
-    "pendenza,   0,    0\r\n"
-    "pendenza,   1350,    19\r\n"
-    "[fine]\r\n";
+constexpr const char* kLine = tools::testing::kSmallLine;
 
 constexpr const char* kTrain = tools::testing::kSmallTrain;
 
