@@ -9,9 +9,12 @@
 // The framing of the language server's standard input and output: each
 // message is a block of header lines, a blank line, and a body of exactly
 // the length the Content-Length header declares. The reader takes bytes in
-// whatever pieces a read returns and never trusts the peer: a header it
-// cannot read is reported once and the stream read on from the next frame;
-// a body too large is skipped unread.
+// whatever pieces a read returns and never trusts the peer: a header block
+// it cannot read is reported once and read to its blank line; then its body
+// is skipped by the declared length when there is one, else the next frame
+// is found by its Content-Length header (a body ends in no line end, so
+// reading it as header lines would lose every frame after it). A body too
+// large is skipped unread.
 
 namespace scenario::tools::lsp {
 
@@ -24,8 +27,10 @@ inline constexpr size_t kMaxHeaderLines = 32;
 struct Frame {
   enum class Kind {
     kMessage,    ///< `body` holds the whole body
-    kBadHeader,  ///< a header block that cannot be read; `why` says what
-    kTooLarge,   ///< a declared length above kMaxBodyBytes; the body is skipped
+    kBadHeader,  ///< a header block that cannot be read, `why` says what; answered
+                 ///< as a parse error with a null id
+    kTooLarge,   ///< a declared length above kMaxBodyBytes; the body is skipped,
+                 ///< and answered as an invalid request with a null id
   };
   Kind kind = Kind::kMessage;
   std::string body;
