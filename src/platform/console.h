@@ -17,4 +17,11 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 /// page); elsewhere the terminal already does.
 void use_utf8_console();
 
+/// Standard input and output as bytes, for a program that speaks a framed
+/// protocol through them: a text-mode stream on Windows turns \n into \r\n
+/// on output and drops \r on input, which breaks every declared length.
+/// Elsewhere the streams are bytes already. Call it before the first read
+/// or write of either stream.
+void use_binary_stdio();
+
 }  // namespace scenario

@@ -8,4 +8,6 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 
 void use_utf8_console() {}
 
+void use_binary_stdio() {}
+
 }  // namespace scenario

@@ -2,8 +2,12 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which shellapi.h needs.
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+
+#include <cstdio>
 
 #include "platform/console.h"
 #include "platform/wide_text_win32.h"
@@ -28,6 +32,11 @@ void use_utf8_console() {
   // Only the console window reads this; output into a pipe or a file is
   // the bytes as written, UTF-8 already.
   ::SetConsoleOutputCP(CP_UTF8);
+}
+
+void use_binary_stdio() {
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace scenario
