@@ -20,6 +20,14 @@ local function client_config()
     root_dir = vim.loop.cwd(),
     capabilities = config.capabilities or vim.lsp.protocol.make_client_capabilities(),
     init_options = { debounceMs = config.debounce_ms },
+    on_init = function(client, result)
+      -- 0.7 keeps UTF-16 unless told: the server answers the offsetEncoding
+      -- the client offered (see `capabilities`) in its initialize result.
+      local encoding = result.offsetEncoding or (result.capabilities or {}).positionEncoding
+      if encoding == 'utf-8' or encoding == 'utf-16' or encoding == 'utf-32' then
+        client.offset_encoding = encoding
+      end
+    end,
     on_attach = config.on_attach,
     on_exit = function(code, signal, id)
       if id == client_id then client_id = nil end
@@ -54,7 +62,8 @@ end
 
 --- Options: `cmd` (default {'scenario_tool', 'lsp'}), `debounce_ms` (the
 --- server's pause after typing before it checks; default its own 200),
---- `capabilities`, `on_attach`, `on_exit` as for vim.lsp.start_client.
+--- `capabilities`, `on_attach`, `on_exit` as for vim.lsp.start_client. To talk
+--- in UTF-8 columns, offer them: capabilities.offsetEncoding = {'utf-8', 'utf-16'}.
 function M.setup(opts)
   opts = opts or {}
   config = {
