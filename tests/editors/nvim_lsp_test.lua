@@ -332,7 +332,7 @@ if not pending('formatting') then
     for _, which in ipairs({ 'before', 'after' }) do
       local out = work .. '/out-' .. which
       local _, code = run({ tool, 'compile', work .. '/' .. which, '--scenario', 'LORVENA', '--train',
-                            'KQ3390', '--out', out, '--no-plan' })
+                            'KQ3390', '--out', out })
       outs[which] = { dir = out, code = code }
     end
     assert(outs.before.code == outs.after.code, 'compile status ' .. outs.before.code .. ' became ' .. outs.after.code)
