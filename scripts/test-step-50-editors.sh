@@ -74,6 +74,7 @@ vim.cmd('syntax on')
 vim.o.termguicolors = false
 vim.o.number = true
 vim.cmd('highlight StatusLine ctermfg=white ctermbg=darkgrey cterm=NONE')
+vim.cmd('highlight SignColumn ctermbg=NONE')
 vim.diagnostic.config({ virtual_text = true, signs = true, underline = true })
 if $lsp == 1 then
   require('scenario_tool').setup({ cmd = { '$tool', 'lsp' } })
