@@ -71,7 +71,7 @@ double LimitProfile::limit_at(double m) const {
 }
 
 FastestRun fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
-                const RunningRates& rates, bool knots) {
+                       const RunningRates& rates, bool knots) {
   FastestRun run;
   if (from_m >= to_m) return run;
   const long double a = rates.accel_mps2 > 0 ? rates.accel_mps2 : kInf;

@@ -74,7 +74,7 @@ struct FastestRun {
 /// when from_m >= to_m. A rate that is not a positive number bounds nothing
 /// (the command line refuses one).
 FastestRun fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
-                const RunningRates& rates, bool knots);
+                       const RunningRates& rates, bool knots);
 
 /// The run's time in whole seconds, rounded down so that it stays a bound;
 /// the rounding of the square roots cannot push a whole figure one below.
