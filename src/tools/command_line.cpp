@@ -15,6 +15,7 @@
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
 #include "tools/inspect/inspect_command.h"
+#include "tools/lsp/lsp_command.h"
 #include "tools/pack/example_command.h"
 #include "tools/pack/pack_command.h"
 #include "tools/pack/unpack_command.h"
@@ -71,6 +72,7 @@ constexpr Command kCommands[] = {
     {"pack", add_pack_command},
     {"unpack", add_unpack_command},
     {"example", add_example_command},
+    {"lsp", add_lsp_command},
 };
 
 /// CLI11 would call an unknown subcommand or leading option "not expected":

@@ -562,6 +562,17 @@ void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
 
 }  // namespace
 
+std::vector<Diagnostic> encoding_problems(SourceOrigin::File file, std::string_view bytes) {
+  std::vector<Diagnostic> out;
+  lint_encoding(file, TextRowReader(file, bytes).lines(), out);
+  std::vector<Diagnostic> validity;
+  lint_validity(file, bytes, validity);
+  for (Diagnostic& d : validity) {
+    if (d.rule == "not-cp1252") out.push_back(std::move(d));
+  }
+  return out;
+}
+
 LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope scope) {
   LintResult result;
   // With kCodes, what carries no code is dropped as soon as a line is

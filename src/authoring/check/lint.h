@@ -61,6 +61,11 @@ enum class LintScope { kEverything, kCodes };
 LintResult lint_text(SourceOrigin::File file, std::string_view text,
                      LintScope scope = LintScope::kEverything);
 
+/// What only the bytes of a saved text show, as lint_text words it: a
+/// byte-order mark, UTF-8 text, bytes code page 1252 leaves undefined. An
+/// editor hands over decoded text, where none of these can be seen.
+std::vector<Diagnostic> encoding_problems(SourceOrigin::File file, std::string_view bytes);
+
 /// What the rows of both texts say together: objects beyond the route,
 /// stations out of order, times going backwards, schedules faster than the
 /// speed limits allow at `rates` (see schedule_of). Where a speed or
