@@ -41,17 +41,19 @@ struct InputQueue {
   bool ended = false;
 };
 
+// Whatever has come, as soon as it has: the client sends one message and
+// waits for the answer, so a read that waits for a full buffer never ends.
 void read_input(std::FILE* in, const std::shared_ptr<InputQueue>& queue) {
   char buffer[64 * 1024];
   while (true) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    const size_t n = read_available(in, buffer, sizeof buffer);
     const std::lock_guard<std::mutex> lock(queue->mutex);
-    if (n > 0) queue->pieces.emplace_back(buffer, n);
-    if (n < sizeof buffer && (std::feof(in) || std::ferror(in))) {
+    if (n == 0) {
       queue->ended = true;
       queue->ready.notify_one();
       return;
     }
+    queue->pieces.emplace_back(buffer, n);
     queue->ready.notify_one();
   }
 }
