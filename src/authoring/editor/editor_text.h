@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/check/lint.h"
+#include "authoring/text/text_edit.h"
 #include "authoring/text/text_rows.h"
 #include "compiler/diagnostic.h"
 #include "compiler/row_kinds.h"
@@ -17,20 +18,6 @@ namespace scenario::authoring {
 // line and a column counted from 1 in bytes of the code page 1252 text;
 // what is shown to the author is UTF-8. Turning either into an editor's
 // own positions or encoding is the front end's business.
-
-/// A place in a text: the byte before which a cursor stands.
-struct TextPlace {
-  int line = 1;
-  int column = 1;
-  friend bool operator==(const TextPlace&, const TextPlace&) = default;
-};
-
-/// From `start` up to, not including, `end`.
-struct TextRange {
-  TextPlace start;
-  TextPlace end;
-  friend bool operator==(const TextRange&, const TextRange&) = default;
-};
 
 /// The text from a start or header row up to the next one.
 struct TextSection {
