@@ -13,6 +13,7 @@
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
+#include "tools/fmt/fmt_command.h"
 #include "tools/inspect/inspect_command.h"
 #include "tools/pack/example_command.h"
 #include "tools/pack/pack_command.h"
@@ -57,6 +58,7 @@ namespace {
 // Every subcommand, in the order --help lists them.
 constexpr Command kCommands[] = {
     {"check", add_check_command},
+    {"fmt", add_fmt_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
     {"draw", add_draw_command},
