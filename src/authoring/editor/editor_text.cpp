@@ -34,6 +34,7 @@ std::string_view EditorText::line(int n) const {
 std::optional<Zone> EditorText::zone_before(int n) const {
   const auto after = std::upper_bound(zones_.begin(), zones_.end(), n,
                                       [](int v, const auto& z) { return v < z.first; });
+  if (after == zones_.begin()) return std::nullopt;
   return std::prev(after)->second;
 }
 

@@ -69,6 +69,11 @@ TEST(EditorText, SectionsRunFromHeaderToHeader) {
   EXPECT_EQ(s->last_line, line_of(train, "[rallentamenti]") - 1);
   EXPECT_EQ(text.sections().back().last_line, text.line_count());
   EXPECT_EQ(EditorText(File::kTrainDescription, "a\nb\n").section_at(1), nullptr);
+  // Outside the text: no zone, no row, no section.
+  EXPECT_FALSE(text.zone_before(0).has_value());
+  EXPECT_EQ(text.zone_before(text.line_count() + 5), Zone::kTrain);
+  EXPECT_FALSE(text.row(0).has_value());
+  EXPECT_FALSE(text.row(text.line_count() + 1).has_value());
 }
 
 struct HoverFixture : ::testing::Test {
