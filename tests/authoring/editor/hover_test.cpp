@@ -78,10 +78,11 @@ TEST(EditorText, SectionsRunFromHeaderToHeader) {
 
 struct HoverFixture : ::testing::Test {
   std::string line = carried_line();
-  std::string train = planted(
-      planted(planted(carried_train(), "velocita,  20750,    95", "velocita,  20750,    92"),
-              "sabbia,", "sabbai,"),
-      "velocita,  28750,    80", "velocita,  28750,    12.5");
+  std::string train = planted(planted(planted(planted(carried_train(), "aderenza,   10650,    80",
+                                                      "aderenza,   10650,    300"),
+                                              "velocita,  20750,    95", "velocita,  20750,    92"),
+                                      "sabbia,", "sabbai,"),
+                              "velocita,  28750,    80", "velocita,  28750,    12.5");
   EditorText text{File::kTrainDescription, train};
   ScenarioFacts facts = scenario_facts(line, train);
 
@@ -120,6 +121,7 @@ TEST_F(HoverFixture, SaysWhatEachItemMeans) {
       {"stazione,   19500", "BORGO ALTINO", {"station \"BORGO ALTINO\"", "area", "time 18:44"}},
       {"stazione,    5300", "5300", {"km 5.300", "without stopping"}},
       {"percentuale massa frenata", "110", {"braked_weight"}},
+      {"aderenza,   10650", "300", {"outside its range", "stores it as 44"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " / " + c.item);
