@@ -14,6 +14,7 @@
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
+#include "tools/fmt/fmt_command.h"
 #include "tools/inspect/inspect_command.h"
 #include "tools/lsp/lsp_command.h"
 #include "tools/pack/example_command.h"
@@ -62,6 +63,7 @@ namespace {
 constexpr Command kCommands[] = {
     {"check", add_check_command},
     {"times", add_times_command},
+    {"fmt", add_fmt_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
     {"draw", add_draw_command},
