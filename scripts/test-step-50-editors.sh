@@ -48,13 +48,17 @@ if "$tool" lsp --help >/dev/null 2>&1; then lsp=1; else lsp=0; fi
 echo "-- Neovim $(nvim --version | head -n 1): the LSP client end to end"
 rm -f artifacts/nvim-lsp.txt
 status=0
+# Neovim's cache (its LSP log) in the work folder, not the home folder; a
+# script error ends Neovim with status 2 rather than leaving it waiting.
 for encoding in utf-16 utf-8; do
+  XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state \
   SCENARIO_TOOL=$tool WORK=$work/nvim-$encoding ARTIFACTS=$root/artifacts ENCODING=$encoding LSP=$lsp \
     timeout 180 nvim --headless -u NONE -i NONE --cmd "set rtp^=$root/editors/neovim" \
-      --cmd 'filetype on' --cmd 'syntax on' -c "luafile $root/tests/editors/nvim_lsp_test.lua" \
+      --cmd 'filetype on' --cmd 'syntax on' \
+      -c "lua local ok, err = pcall(dofile, '$root/tests/editors/nvim_lsp_test.lua'); if not ok then io.stderr:write(tostring(err), '\\n'); vim.cmd('cquit 2') end" \
       </dev/null || status=$?
 done
-cat artifacts/nvim-lsp.txt
+cat artifacts/nvim-lsp.txt 2>/dev/null || true
 if [[ $status -ne 0 ]] || grep -q '^not ok' artifacts/nvim-lsp.txt; then
   echo "test-step-50-editors: the Neovim test failed (status $status)" >&2
   exit 1
@@ -81,7 +85,7 @@ if $lsp == 1 then
 end
 LUA
 tmux -L "$tmux_socket" -f /dev/null new-session -d -x 120 -y 40 -c "$shot" \
-  "TERM=xterm-256color nvim -u $work/init.lua -i NONE +4 train.txt"
+  "TERM=xterm-256color XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state nvim -u $work/init.lua -i NONE +4 train.txt"
 # Wait for the virtual text (the diagnostics) or, without a server, a moment.
 for _ in $(seq 1 100); do
   sleep 0.1

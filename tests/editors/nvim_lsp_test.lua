@@ -131,9 +131,7 @@ if not with_server then
   return
 end
 
--- The server. Neovim's own log would go to the home folder: the results are
--- in nvim-lsp.txt.
-vim.lsp.set_log_level('OFF')
+-- The server.
 local capabilities = vim.lsp.protocol.make_client_capabilities()
 if encoding == 'utf-8' then capabilities.offsetEncoding = { 'utf-8', 'utf-16' } end
 local exit_code = nil
