@@ -232,7 +232,8 @@ std::string Maker::header_value(const std::optional<std::string>& option,
                                 std::string_view option_name) {
   if (option) return *option;
   for (const std::string* v : old) {
-    if (v != nullptr && !v->empty()) return *v;
+    // A placeholder read back is still unknown.
+    if (v != nullptr && v->find_first_not_of('.') != std::string::npos) return *v;
   }
   note(fmt::format("{} is not known: written \"{}\"; give {}", what, placeholder, option_name));
   return std::string(placeholder);
@@ -276,7 +277,8 @@ void Maker::make_sheet() {
   for (const auto& [m, v] : speeds_) top = std::max(top, v);
   const std::string class_placeholder = top > 0 ? fmt::format("V{}", top) : std::string("....");
   const std::string* old_class = old ? &old->speed_class : nullptr;
-  if (!o_.speed_class && (old_class == nullptr || old_class->empty())) {
+  if (!o_.speed_class &&
+      (old_class == nullptr || old_class->empty() || *old_class == class_placeholder)) {
     note(fmt::format("the speed class's letter is not known: written \"{}\"; give --speed-class",
                      class_placeholder));
     h.speed_class = class_placeholder;
