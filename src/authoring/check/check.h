@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/timetable/running_model.h"
 #include "compiler/diagnostic.h"
 
 namespace scenario {
@@ -22,6 +23,8 @@ struct CheckRequest {
   /// against the rule the builder applies to them as well.
   std::string scenario_name;
   std::string train_code;
+  /// The rates schedule-too-fast judges the timetable at.
+  RunningRates rates = {};
   /// The player's documents in the scenario's folder, compared with the
   /// train text (document-drift); one not given is not compared. The paths
   /// only name them.

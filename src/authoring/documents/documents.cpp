@@ -13,6 +13,7 @@
 #include "authoring/documents/layout_text.h"
 #include "authoring/documents/slowdown_order.h"
 #include "authoring/documents/timetable_sheet.h"
+#include "authoring/timetable/schedule.h"
 #include "compiler/item_scan.h"
 #include "model/cell_geometry.h"
 #include "model/track_cell.h"
@@ -96,32 +97,6 @@ int64_t minute_of(int64_t s) { return s >= 0 ? s / 60 : -((-s + 59) / 60); }
 /// Nearest whole minute, halves up.
 int64_t nearest_minute_s(double s) { return static_cast<int64_t>(std::floor(s / 60 + 0.5)) * 60; }
 
-/// The speed limits the run obeys: the stored speed of the speed rows, from
-/// the cell where the builder starts each, and the lowest slow-down in force.
-LimitProfile limits_of(const std::map<int64_t, int>& speeds, const std::vector<SlowDown>& slows) {
-  std::vector<int64_t> at;
-  for (const auto& [m, v] : speeds) at.push_back(m);
-  for (const SlowDown& s : slows) {
-    at.push_back(s.start_m);
-    at.push_back(s.start_m + s.length_m);
-  }
-  std::sort(at.begin(), at.end());
-  at.erase(std::unique(at.begin(), at.end()), at.end());
-  std::vector<LimitStep> steps;
-  for (const int64_t m : at) {
-    auto v = speeds.upper_bound(m);
-    double kmh = v == speeds.begin() ? kUnbounded : std::prev(v)->second;
-    if (!(kmh > 0)) kmh = kUnbounded;
-    for (const SlowDown& s : slows) {
-      if (s.speed > 0 && s.start_m <= m && m < s.start_m + s.length_m) {
-        kmh = std::min(kmh, static_cast<double>(s.speed));
-      }
-    }
-    steps.push_back({m, kmh});
-  }
-  return LimitProfile(std::move(steps));
-}
-
 class Maker {
  public:
   Maker(const DocumentOptions& o, DocumentSet& out) : o_(o), out_(out) {}
@@ -146,6 +121,7 @@ class Maker {
 
   const DocumentOptions& o_;
   DocumentSet& out_;
+  const std::vector<LintedRow>* rows_ = nullptr;
   std::vector<Station> stations_;
   std::map<int64_t, int> speeds_;  // stored speed by the metre its cell starts
   std::vector<SlowDown> slows_;
@@ -156,6 +132,7 @@ class Maker {
 };
 
 bool Maker::read_rows(const LintResult& train) {
+  rows_ = &train.rows;
   for (const LintedRow& r : train.rows) {
     const bool judged =
         r.kind == RowId::kStation || r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown;
@@ -418,7 +395,7 @@ void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& 
   if (timed.size() > 1) rows[station_rows[timed.back()]].single_s = *stations_[timed.back()].time_s;
 
   const RunningRates rates{o_.rates.accel_mps2, o_.rates.brake_mps2, 0};
-  const LimitProfile limits = limits_of(speeds_, slows_);
+  const LimitProfile limits = limit_profile(*rows_);
   for (size_t leg = 0; leg + 1 < timed.size(); ++leg) {
     const Station& a = stations_[timed[leg]];
     const Station& b = stations_[timed[leg + 1]];
@@ -434,7 +411,7 @@ void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& 
                         minute_of(*was->arrival_s) <= minute_of(t_b);
       rb.arrival_s = keep ? *was->arrival_s : minute_of(arrive_b) * 60;
     }
-    const Run run = fastest_run(limits, a.m, b.m, rates, true);
+    const FastestRun run = fastest_run(limits, a.m, b.m, rates, true);
     const auto pass_s = [&](int64_t m) {
       const double share = run.seconds > 0
                                ? seconds_to(run, static_cast<double>(m)) / run.seconds

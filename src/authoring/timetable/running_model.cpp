@@ -70,9 +70,9 @@ double LimitProfile::limit_at(double m) const {
   return it == steps_.begin() ? kUnbounded : std::prev(it)->limit_kmh;
 }
 
-Run fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
-                const RunningRates& rates, bool knots) {
-  Run run;
+FastestRun fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
+                       const RunningRates& rates, bool knots) {
+  FastestRun run;
   if (from_m >= to_m) return run;
   const long double a = rates.accel_mps2 > 0 ? rates.accel_mps2 : kInf;
   const long double b = rates.brake_mps2 > 0 ? rates.brake_mps2 : kInf;
@@ -149,11 +149,11 @@ Run fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
   return run;
 }
 
-int64_t whole_seconds(const Run& run) {
+int64_t whole_seconds(const FastestRun& run) {
   return static_cast<int64_t>(std::floor(run.seconds + 1e-6L));
 }
 
-double seconds_to(const Run& run, double m) {
+double seconds_to(const FastestRun& run, double m) {
   long double t = 0;
   for (size_t i = 1; i < run.knots.size(); ++i) {
     const Knot& k1 = run.knots[i - 1];

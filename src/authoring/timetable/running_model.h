@@ -61,7 +61,7 @@ struct Knot {
   double kmh;
 };
 
-struct Run {
+struct FastestRun {
   long double seconds = 0;
   /// Metres of the leg without a limit: with unbounded rates they take no
   /// time, with a rate they count at the rates alone.
@@ -73,16 +73,16 @@ struct Run {
 /// The least time from rest at `from_m` to rest at `to_m`; 0 s and no knots
 /// when from_m >= to_m. A rate that is not a positive number bounds nothing
 /// (the command line refuses one).
-Run fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
-                const RunningRates& rates, bool knots);
+FastestRun fastest_run(const LimitProfile& profile, int64_t from_m, int64_t to_m,
+                       const RunningRates& rates, bool knots);
 
 /// The run's time in whole seconds, rounded down so that it stays a bound;
 /// the rounding of the square roots cannot push a whole figure one below.
-int64_t whole_seconds(const Run& run);
+int64_t whole_seconds(const FastestRun& run);
 
 /// Seconds from the start of `run` to metre `m` along its knots: 0 before
 /// the first, the whole run past the last. Found from the knots alone, so it
 /// is a second computation of `run.seconds` at the last knot.
-double seconds_to(const Run& run, double m);
+double seconds_to(const FastestRun& run, double m);
 
 }  // namespace scenario::authoring

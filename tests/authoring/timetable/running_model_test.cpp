@@ -6,12 +6,15 @@
 #include <cmath>
 #include <string>
 
+#include "authoring/timetable/schedule.h"
+#include "sources/scenario_data.h"
+
 namespace scenario::authoring {
 namespace {
 
 constexpr double kInf = kUnbounded;
 
-struct Leg {
+struct HandLeg {
   const char* what;
   std::vector<LimitStep> steps;
   int64_t from_m, to_m;
@@ -22,7 +25,7 @@ struct Leg {
 
 // Each figure worked by hand: at 0.5 m/s² a train takes 40 s and 400 m to
 // reach 72 km/h (20 m/s), and as long to stop from it.
-const Leg kLegs[] = {
+const HandLeg kLegs[] = {
     {"72 km/h, unbounded", {{0, 72}}, 0, 2000, kInf, kInf, 100, 0},
     {"72 km/h, both rates: 40 + 60 + 40", {{0, 72}}, 0, 2000, 0.5, 0.5, 140, 0},
     {"72 km/h, braking only: 80 + 40", {{0, 72}}, 0, 2000, kInf, 0.5, 120, 0},
@@ -58,13 +61,13 @@ const Leg kLegs[] = {
     {"from past to", {{0, 72}}, 900, 500, kInf, kInf, 0, 0},
 };
 
-std::string name_of(const Leg& leg) {
+std::string name_of(const HandLeg& leg) {
   return std::string(leg.what) + " (" + std::to_string(leg.accel) + ", " +
          std::to_string(leg.brake) + ")";
 }
 
 TEST(RunningModel, FastestRunOfHandComputedLegs) {
-  for (const Leg& leg : kLegs) {
+  for (const HandLeg& leg : kLegs) {
     SCOPED_TRACE(name_of(leg));
     const auto run = fastest_run(LimitProfile(leg.steps), leg.from_m, leg.to_m,
                                  {leg.accel, leg.brake, 0}, false);
@@ -80,42 +83,63 @@ TEST(RunningModel, FastestRunOfHandComputedLegs) {
   EXPECT_EQ(whole_seconds(fastest_run(at72, 0, 2000, {}, false)), 100);
 }
 
-TEST(RunningModel, KnotsKeepTheLimitAndTheRates) {
-  for (const Leg& leg : kLegs) {
-    SCOPED_TRACE(name_of(leg));
-    const LimitProfile profile(leg.steps);
-    const auto run = fastest_run(profile, leg.from_m, leg.to_m, {leg.accel, leg.brake, 0}, true);
-    if (leg.from_m >= leg.to_m) {
-      EXPECT_TRUE(run.knots.empty());
+/// The run's knots start and end at rest, give its time again by another
+/// formula, and keep the limit and the rates between them.
+void expect_knots_obey(const LimitProfile& profile, int64_t from_m, int64_t to_m,
+                       const RunningRates& rates) {
+  const auto run = fastest_run(profile, from_m, to_m, rates, true);
+  if (from_m >= to_m) {
+    EXPECT_TRUE(run.knots.empty());
+    return;
+  }
+  ASSERT_GE(run.knots.size(), 2u);
+  EXPECT_EQ(run.knots.front().m, static_cast<double>(from_m));
+  EXPECT_EQ(run.knots.front().kmh, 0);
+  EXPECT_EQ(run.knots.back().m, static_cast<double>(to_m));
+  EXPECT_EQ(run.knots.back().kmh, 0);
+  EXPECT_NEAR(seconds_to(run, static_cast<double>(to_m)), static_cast<double>(run.seconds), 1e-6);
+  for (size_t i = 1; i < run.knots.size(); ++i) {
+    const Knot& k1 = run.knots[i - 1];
+    const Knot& k2 = run.knots[i];
+    SCOPED_TRACE("knots at " + std::to_string(k1.m) + " and " + std::to_string(k2.m));
+    ASSERT_LE(k1.m, k2.m);
+    const double rate = k2.kmh > k1.kmh ? rates.accel_mps2 : rates.brake_mps2;
+    if (k1.m == k2.m) {
+      // A step of the speed only where that rate is unbounded.
+      EXPECT_TRUE(std::isinf(rate)) << k1.kmh << " to " << k2.kmh;
       continue;
     }
-    ASSERT_GE(run.knots.size(), 2u);
-    EXPECT_EQ(run.knots.front().m, static_cast<double>(leg.from_m));
-    EXPECT_EQ(run.knots.front().kmh, 0);
-    EXPECT_EQ(run.knots.back().m, static_cast<double>(leg.to_m));
-    EXPECT_EQ(run.knots.back().kmh, 0);
-    // The knots alone give the time again, by another formula.
-    EXPECT_NEAR(seconds_to(run, static_cast<double>(leg.to_m)), static_cast<double>(run.seconds),
-                1e-6);
-    for (size_t i = 1; i < run.knots.size(); ++i) {
-      const Knot& k1 = run.knots[i - 1];
-      const Knot& k2 = run.knots[i];
-      SCOPED_TRACE("knots at " + std::to_string(k1.m) + " and " + std::to_string(k2.m));
-      ASSERT_LE(k1.m, k2.m);
-      const double rate = k2.kmh > k1.kmh ? leg.accel : leg.brake;
-      if (k1.m == k2.m) {
-        // A step of the speed only where that rate is unbounded.
-        EXPECT_TRUE(std::isinf(rate)) << k1.kmh << " to " << k2.kmh;
-        continue;
-      }
-      // The square of the speed is linear in between, so its ends bound it.
-      const double limit = profile.limit_at((k1.m + k2.m) / 2);
-      if (!std::isinf(limit)) {
-        EXPECT_LE(std::max(k1.kmh, k2.kmh), limit + 1e-9);
-      }
-      if (std::isinf(rate)) continue;
-      const double v1 = k1.kmh / 3.6, v2 = k2.kmh / 3.6;
-      EXPECT_LE(std::abs(v2 * v2 - v1 * v1), 2 * rate * (k2.m - k1.m) + 1e-9);
+    // The square of the speed is linear in between, so its ends bound it.
+    const double limit = profile.limit_at((k1.m + k2.m) / 2);
+    if (!std::isinf(limit)) {
+      EXPECT_LE(std::max(k1.kmh, k2.kmh), limit + 1e-9);
+    }
+    if (std::isinf(rate)) continue;
+    const double v1 = k1.kmh / 3.6, v2 = k2.kmh / 3.6;
+    EXPECT_LE(std::abs(v2 * v2 - v1 * v1), 2 * rate * (k2.m - k1.m) + 1e-9);
+  }
+}
+
+TEST(RunningModel, KnotsKeepTheLimitAndTheRates) {
+  for (const HandLeg& leg : kLegs) {
+    SCOPED_TRACE(name_of(leg));
+    expect_knots_obey(LimitProfile(leg.steps), leg.from_m, leg.to_m, {leg.accel, leg.brake, 0});
+  }
+  // The carried legs, under many limits and two slow-downs.
+  std::string text;
+  for (const std::string_view l : carried_scenario().train_description) {
+    if (l == kEndMarker) break;
+    text += std::string(l) + "\r\n";
+  }
+  const LintResult train = lint_text(SourceOrigin::File::kTrainDescription, text);
+  const LimitProfile profile = limit_profile(train.rows);
+  const Schedule schedule = schedule_of(train, {}, false);
+  ASSERT_EQ(schedule.legs.size(), 9u);
+  for (const Leg& leg : schedule.legs) {
+    SCOPED_TRACE(leg.from_name + " to " + leg.to_name);
+    for (const RunningRates& rates :
+         {RunningRates{0.5, 0.6, 0}, RunningRates{kInf, 0.6, 0}, RunningRates{0.5, kInf, 0}}) {
+      expect_knots_obey(profile, leg.from_m, leg.to_m, rates);
     }
   }
 }
