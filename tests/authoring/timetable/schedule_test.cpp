@@ -241,7 +241,9 @@ TEST(Schedule, CarriedLegs) {
 // with the rates and the stop where they were given.
 TEST(Schedule, TooFastNamesTheRatesItJudgedBy) {
   const LintResult line = lint_text(File::kLineDescription, tools::testing::kSmallLine);
-  const LintResult train = lint_text(File::kTrainDescription, with(kStops, "10, 2, 0", "10, 1,20"));
+  // The rows point into the text, which must outlive them.
+  const std::string text = with(kStops, "10, 2, 0", "10, 1,20");
+  const LintResult train = lint_text(File::kTrainDescription, text);
   struct Case {
     RunningRates rates;
     std::vector<std::string> messages;
