@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "authoring/check/lint_parts.h"
@@ -124,16 +126,16 @@ class Drift {
 };
 
 void Drift::sheet(const std::vector<Station>& stations, const ParsedSheet& s) {
-  std::vector<int> told;  // lines already told as out of layout
+  std::set<int> unread;  // told once, as not read
   for (const SheetProblem& p : s.unread) {
     warn(File::kTimetableSheet, p.line, 1, 0,
          fmt::format("line {} of the timetable sheet's table is not read as a row: {}", p.line,
                      shown_item(p.what)),
          std::nullopt);
-    told.push_back(p.line);
+    unread.insert(p.line);
   }
   for (const SheetProblem& p : s.out_of_layout) {
-    if (std::find(told.begin(), told.end(), p.line) != told.end()) continue;
+    if (unread.contains(p.line)) continue;
     warn(File::kTimetableSheet, p.line, 1, 0,
          fmt::format("line {} is not a row of the timetable sheet's table: {}", p.line, p.what),
          std::nullopt);
@@ -165,6 +167,11 @@ void Drift::sheet(const std::vector<Station>& stations, const ParsedSheet& s) {
       // Where its row would stand: at the next kilometre's, else the foot.
       const auto next = at_km.upper_bound(st.m);
       const int line = next == at_km.end() ? s.foot_line : next->second->line;
+      // A line not read between the rows around it is most likely its row,
+      // told already.
+      const int before = next == at_km.begin() ? 0 : std::prev(next)->second->line;
+      const auto between = unread.upper_bound(std::min(before, line));
+      if (between != unread.end() && *between < std::max(before, line)) continue;
       std::string elsewhere;
       if (const auto named = km_of_name.find(folded(st.plain));
           !st.plain.empty() && named != km_of_name.end()) {
@@ -248,16 +255,16 @@ void Drift::times(const Station& st, const SheetRow& row, bool first, bool last)
 }
 
 void Drift::order(const std::vector<SlowDown>& slows, const ParsedOrder& o) {
-  std::vector<int> told;
+  std::set<int> unread;
   for (const OrderProblem& p : o.unread) {
     warn(File::kSlowdownOrder, p.line, 1, 0,
          fmt::format("line {} of the slow-down order form's table is not read as a row: {}", p.line,
                      p.what),
          std::nullopt);
-    told.push_back(p.line);
+    unread.insert(p.line);
   }
   for (const OrderProblem& p : o.out_of_layout) {
-    if (std::find(told.begin(), told.end(), p.line) != told.end()) continue;
+    if (unread.contains(p.line)) continue;
     warn(
         File::kSlowdownOrder, p.line, 1, 0,
         fmt::format("line {} is not a row of the slow-down order form's table: {}", p.line, p.what),
