@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "authoring/check/lint.h"
@@ -54,10 +55,10 @@ int run_documents(const DocumentsRequest& req, std::ostream& out, std::ostream& 
     }
   }
   std::optional<std::string> old_sheet, old_order;
-  if (const int status = read_if_present("timetable sheet", sheet_path, &old_sheet, err))
-    return status;
-  if (const int status = read_if_present("slow-down order", order_path, &old_order, err))
-    return status;
+  for (const auto& [what, path, text] : {std::tuple{"timetable sheet", &sheet_path, &old_sheet},
+                                         std::tuple{"slow-down order", &order_path, &old_order}}) {
+    if (const int status = read_if_present(what, *path, text, err); status != 0) return status;
+  }
 
   const authoring::LintResult train =
       authoring::lint_text(SourceOrigin::File::kTrainDescription, train_text);
