@@ -11,6 +11,7 @@
 #include "tools/check/check_command.h"
 #include "tools/command.h"
 #include "tools/compile/compile_command.h"
+#include "tools/documents/documents_command.h"
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
@@ -58,6 +59,8 @@ std::string did_you_mean(const std::string& word, const std::vector<std::string>
 namespace {
 
 // Every subcommand, in the order --help lists them.
+// One a line: packed into columns, every row would move when one is added.
+// clang-format off
 constexpr Command kCommands[] = {
     {"check", add_check_command},
     {"times", add_times_command},
@@ -67,11 +70,13 @@ constexpr Command kCommands[] = {
     {"synthesize", add_synthesize_command},
     {"explain", add_explain_command},
     {"preview", add_preview_command},
+    {"documents", add_documents_command},
     {"export-carried", add_export_carried_command},
     {"pack", add_pack_command},
     {"unpack", add_unpack_command},
     {"example", add_example_command},
 };
+// clang-format on
 
 /// CLI11 would call an unknown subcommand or leading option "not expected":
 /// name it and the nearest ones instead. True when one was named.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,6 +19,11 @@ struct PreviewRequest {
   int port = 8765;
   /// Replace a read-only page file too.
   bool force = false;
+  /// A scenario folder's player documents, which check compares with the
+  /// train text: their paths (empty for two texts), and what was read of
+  /// them once, before the page (nothing where the folder lacks one).
+  std::string timetable_sheet_path = {}, slowdown_order_path = {};
+  std::optional<std::string> timetable_sheet = {}, slowdown_order = {};
 };
 
 /// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad

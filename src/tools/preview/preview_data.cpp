@@ -63,6 +63,10 @@ char file_letter(SourceOrigin::File f) {
       return 'L';
     case SourceOrigin::File::kTrainDescription:
       return 'T';
+    case SourceOrigin::File::kTimetableSheet:
+      return 'S';
+    case SourceOrigin::File::kSlowdownOrder:
+      return 'O';
     case SourceOrigin::File::kNone:
       break;
   }
@@ -534,6 +538,29 @@ void add_plan(Members& data, const Compiled& c, const LinePlan& plan, const Rout
   data["plan"] = plan_written ? plan_json(plan, model.axis_end_m) : compact(nullptr);
 }
 
+// The check of the page with the folder's documents, as check compares them.
+CheckRequest with_documents(CheckRequest check, const PreviewRequest& req) {
+  check.timetable_sheet = req.timetable_sheet;
+  check.slowdown_order = req.slowdown_order;
+  return check;
+}
+
+// The documents' paths among the files, where a diagnostic points into one.
+void add_document_files(Members& data, const std::vector<Diagnostic>& problems,
+                        const PreviewRequest& req) {
+  const auto points_into = [&](SourceOrigin::File f) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [f](const Diagnostic& d) { return d.at.file == f; });
+  };
+  const bool sheet = points_into(SourceOrigin::File::kTimetableSheet);
+  const bool order = points_into(SourceOrigin::File::kSlowdownOrder);
+  if (!sheet && !order) return;
+  Json files = {{"L", req.line_text_path}, {"T", req.train_text_path}};
+  if (sheet) files["S"] = req.timetable_sheet_path;
+  if (order) files["O"] = req.slowdown_order_path;
+  data["files"] = compact(files);
+}
+
 // check's diagnostics, each with the place on the route the view goes to.
 // check's messages are UTF-8 already; only the item is the text's own.
 void add_diagnostics(Members& data, const std::vector<Diagnostic>& problems, const Places& places) {
@@ -603,7 +630,8 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   // what it holds while it works is let go before the page's compile.
   const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
                            req.train_code};
-  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
+  std::vector<Diagnostic> problems =
+      check_texts(line_text, train_text, with_documents(check, req), &ws);
   Compiled c;
   compile(c, ws, line_text, train_text, req);
   const BuildState& st = ws.state;
@@ -619,6 +647,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   add_profiles(data, model);
   add_plan(data, c, st.line_plan, model);
   add_diagnostics(data, problems, places);
+  add_document_files(data, problems, req);
   data["filesWritten"] = compact(c.result.files_written.size());
   problems = std::vector<Diagnostic>();
   return joined(data, version);
