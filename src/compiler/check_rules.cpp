@@ -133,9 +133,10 @@ constexpr CheckRule kRules[] = {
     {"station-time-order", Severity::kWarning, "a station scheduled before the station above it",
      "18,40,0 then 18,20,0", "correct the times so that they do not go backwards"},
     {"schedule-too-fast", Severity::kWarning,
-     "the time between two stations is shorter than the fastest run the speed limits allow (every "
-     "50 m cell at the lower of line speed and slow-down speed, no acceleration, no dwell); not "
-     "judged while a speed or slow-down row has a fault of its own",
+     "the time between two stations is shorter than the fastest run the limits allow: every "
+     "stretch at the lower of line speed and slow-down speed, the train stopping at each timed "
+     "station; with --accel/--brake it speeds up and slows down at those rates, and --dwell is "
+     "added at each stop; not judged while a speed or slow-down row has a fault of its own",
      "8000 m at 80 km/h scheduled in 5 minutes",
      "give the run more time, or raise the speed limits"},
     {"curve-key", Severity::kWarning,

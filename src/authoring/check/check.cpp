@@ -286,7 +286,7 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
     for (const Diagnostic& d : all) {
       if (d.severity == Severity::kError) rows_with_errors.insert(row_of(d));
     }
-    for (Diagnostic& d : lint_semantics(line, train, &unjudged_at)) {
+    for (Diagnostic& d : lint_semantics(line, train, &unjudged_at, req.rates)) {
       // An object beyond the grid is an error already; beyond the route but
       // on the grid is what the warning is for. The warnings add no error.
       const bool covered = rows_with_errors.contains(row_of(d));

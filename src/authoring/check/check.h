@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/timetable/running_model.h"
 #include "compiler/diagnostic.h"
 
 namespace scenario {
@@ -21,6 +22,8 @@ struct CheckRequest {
   /// against the rule the builder applies to them as well.
   std::string scenario_name;
   std::string train_code;
+  /// The rates schedule-too-fast judges the timetable at.
+  RunningRates rates = {};
 };
 
 /// Every problem of the two texts, errors and warnings, ordered by text,
