@@ -10,6 +10,7 @@
 #include "tools/check/check_command.h"
 #include "tools/command.h"
 #include "tools/compile/compile_command.h"
+#include "tools/documents/documents_command.h"
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
@@ -63,6 +64,7 @@ constexpr Command kCommands[] = {
     {"synthesize", add_synthesize_command},
     {"explain", add_explain_command},
     {"preview", add_preview_command},
+    {"documents", add_documents_command},
     {"export-carried", add_export_carried_command},
     {"pack", add_pack_command},
     {"unpack", add_unpack_command},

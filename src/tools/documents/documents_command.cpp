@@ -1,0 +1,139 @@
+#include "tools/documents/documents_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "authoring/check/lint.h"
+#include "authoring/scenario/scenario_folder.h"
+#include "authoring/text/text_encoding.h"
+#include "platform/host_path.h"
+#include "tools/exit_status.h"
+#include "tools/tool_files.h"
+#include "tools/tool_output.h"
+
+namespace scenario::tools {
+
+using authoring::DocumentSet;
+
+namespace {
+
+/// A text the folder may hold: its bytes, nothing when it is not there, or
+/// the exit status of a failed read.
+int read_old(const std::string& what, const std::string& path, std::optional<std::string>* text,
+             std::ostream& err) {
+  if (host_entry(path) == HostEntry::kNone) return 0;
+  std::string bytes;
+  if (const int status = read_description(what, path, &bytes, err); status != 0) return status;
+  *text = std::move(bytes);
+  return 0;
+}
+
+std::string shown(const std::string& cp1252) {
+  return authoring::escape_controls(authoring::cp1252_to_utf8(cp1252));
+}
+
+}  // namespace
+
+int run_documents(const DocumentsRequest& req, std::ostream& out, std::ostream& err) {
+  TextInputs in;
+  if (const int status = text_inputs(req.texts, &in, err); status != 0) return status;
+  if (in.folder.empty() && req.out_dir.empty()) {
+    err << "scenario_tool: documents: give --out DIR for the documents of two texts\n";
+    return kExitUsage;
+  }
+  std::string train_text;
+  if (const int status =
+          read_description("train description", in.train_text_path, &train_text, err);
+      status != 0) {
+    return status;
+  }
+  const std::string dir =
+      req.out_dir.empty() ? in.folder : without_trailing_separators(req.out_dir);
+  const std::string sheet_path = joined(dir, authoring::kPackTextNames[4]);
+  const std::string order_path = joined(dir, authoring::kPackTextNames[3]);
+  if (!req.force) {
+    for (const std::string& path : {sheet_path, order_path}) {
+      if (host_entry(path) != HostEntry::kNone) {
+        err << "scenario_tool: '" << path
+            << "' exists; add --force to replace it (its values are read first, so they stay)\n";
+        return kExitCannotCreate;
+      }
+    }
+  }
+  std::optional<std::string> old_sheet, old_order;
+  if (const int status = read_old("timetable sheet", sheet_path, &old_sheet, err)) return status;
+  if (const int status = read_old("slow-down order", order_path, &old_order, err)) return status;
+
+  const authoring::LintResult train =
+      authoring::lint_text(SourceOrigin::File::kTrainDescription, train_text);
+  const DocumentSet docs = authoring::make_documents(train, req.options, old_sheet, old_order);
+  if (!docs.refused.empty()) {
+    err << "scenario_tool: " << in.train_text_path;
+    if (docs.refused_line > 0) err << ":" << docs.refused_line;
+    err << ": no documents: " << shown(docs.refused) << "\n";
+    return kExitProblem;
+  }
+  for (const std::string& note : docs.notes) err << "scenario_tool: note: " << shown(note) << "\n";
+
+  if (!create_directory(dir, err)) return kExitCannotCreate;
+  if (!tool_outputs_writable({sheet_path, order_path}, req.force, err)) return kExitCannotCreate;
+  if (!write_tool_output(sheet_path, authoring::document_text(docs.timetable_sheet), req.force,
+                         err) ||
+      !write_tool_output(order_path, authoring::document_text(docs.slowdown_order), req.force,
+                         err)) {
+    return kExitCannotCreate;
+  }
+  out << "wrote " << sheet_path << " (" << docs.stations << " stations, " << docs.speed_changes
+      << " speed changes)\n";
+  out << "wrote " << order_path << " (" << docs.slowdowns
+      << (docs.slowdowns == 1 ? " slow-down)\n" : " slow-downs)\n");
+  return kExitClean;
+}
+
+Runner add_documents_command(CLI::App& app, const ToolContext& context) {
+  struct Options {
+    DocumentsRequest req;
+    std::string number, category, blocked_mass, speed_class;
+  };
+  const auto o = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "documents",
+      "Write the player's timetable sheet and slow-down order form from the train description");
+  add_texts_option(cmd, o->req.texts);
+  cmd->add_option("--out", o->req.out_dir,
+                  "Folder for the documents, where older ones are read too (default: the "
+                  "scenario folder; needed with two texts)");
+  CLI::Option* number = cmd->add_option("--number", o->number, "The train's number");
+  CLI::Option* category =
+      cmd->add_option("--category", o->category, "The train's category (IR, R, ...)");
+  CLI::Option* mass =
+      cmd->add_option("--blocked-mass", o->blocked_mass, "The blocked mass, as shown (360T)");
+  CLI::Option* speed_class =
+      cmd->add_option("--speed-class", o->speed_class, "The speed class, as shown (V160 B)");
+  cmd->add_option("--dwell", o->req.options.dwell_s,
+                  "Seconds between arrival and departure at a stop, where the older sheet gives "
+                  "no arrival")
+      ->check(CLI::Range(0, 3600))
+      ->capture_default_str();
+  cmd->add_option("--accel", o->req.options.rates.accel_mps2,
+                  "Acceleration (m/s^2) of the run that times the stations passed; default: "
+                  "unbounded")
+      ->check(CLI::Range(0.01, 20.0));
+  cmd->add_option("--brake", o->req.options.rates.brake_mps2,
+                  "Braking (m/s^2) of that run; default: unbounded")
+      ->check(CLI::Range(0.01, 20.0));
+  cmd->add_flag("--force", o->req.force, "Replace the documents already there");
+  return [o, number, category, mass, speed_class, context] {
+    authoring::DocumentOptions& d = o->req.options;
+    if (number->count() > 0) d.train_number = o->number;
+    if (category->count() > 0) d.category = o->category;
+    if (mass->count() > 0) d.blocked_mass = o->blocked_mass;
+    if (speed_class->count() > 0) d.speed_class = o->speed_class;
+    return run_documents(o->req, context.out, context.err);
+  };
+}
+
+}  // namespace scenario::tools
