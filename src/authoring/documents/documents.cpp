@@ -428,7 +428,7 @@ void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& 
                         minute_of(*was->arrival_s) <= minute_of(t_b);
       rb.arrival_s = keep ? *was->arrival_s : minute_of(arrive_b) * 60;
     }
-    const Run run = fastest_run(limits, a.m, b.m, rates, true);
+    const FastestRun run = fastest_run(limits, a.m, b.m, rates, true);
     const auto pass_s = [&](int64_t m) {
       const double share = run.seconds > 0
                                ? seconds_to(run, static_cast<double>(m)) / run.seconds
