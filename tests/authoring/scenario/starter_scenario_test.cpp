@@ -5,6 +5,8 @@
 #include <string>
 
 #include "authoring/check/check.h"
+#include "authoring/check/lint.h"
+#include "authoring/timetable/schedule.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
 
@@ -26,12 +28,47 @@ TEST(StarterScenario, ChecksWithNoProblemAndPackCarriesItsTexts) {
   const StarterScenario& s = starter_scenario();
   const std::string line = text_file_bytes(s.line_description);
   const std::string train = text_file_bytes(s.train_description);
-  const std::vector<Diagnostic> found =
-      check_texts(line, train, CheckRequest{"line.txt", "train.txt", "NUOVO", "T1"});
+  CheckRequest req;
+  req.line_text_path = "line.txt";
+  req.train_text_path = "train.txt";
+  req.scenario_name = "NUOVO";
+  req.train_code = "T1";
+  const std::vector<Diagnostic> found = check_texts(line, train, req);
   EXPECT_TRUE(found.empty()) << listed(found);
   for (const std::string& text : {line, train, text_file_bytes(s.notes)}) {
     const std::optional<TextProblem> p = text_problem(text);
     EXPECT_FALSE(p.has_value()) << p->line << ":" << p->column << ": " << p->message;
+  }
+}
+
+// An author learns the timetable from the starter: both legs must keep
+// slack for a train that speeds up and brakes as a train does, not only
+// for the bound with unbounded rates; the figures are those of an
+// independent computation of the same model.
+TEST(StarterScenario, EveryLegHasSlackAtTrainLikeRates) {
+  const std::string train = text_file_bytes(starter_scenario().train_description);
+  const LintResult rows = lint_text(SourceOrigin::File::kTrainDescription, train);
+  struct Case {
+    const char* what;
+    RunningRates rates;
+    int64_t fastest[2];
+  };
+  const Case cases[] = {
+      {"unbounded", {}, {246, 320}},
+      {"0.5 and 0.6 m/s2", {0.5, 0.6, 0}, {291, 373}},
+  };
+  const int64_t scheduled[] = {360, 540};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Schedule s = schedule_of(rows, k.rates, false);
+    EXPECT_EQ(s.speeds_unknown_at, 0);
+    ASSERT_EQ(s.legs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const Leg& leg = s.legs[i];
+      EXPECT_EQ(leg.not_judged, "");
+      EXPECT_EQ(leg.scheduled_s, scheduled[i]);
+      EXPECT_EQ(leg.fastest_s, k.fastest[i]);
+    }
   }
 }
 
