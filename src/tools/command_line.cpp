@@ -21,6 +21,7 @@
 #include "tools/pack/unpack_command.h"
 #include "tools/preview/preview_command.h"
 #include "tools/synthesize/synthesize_command.h"
+#include "tools/times/times_command.h"
 
 namespace scenario::tools {
 
@@ -59,6 +60,7 @@ namespace {
 // Every subcommand, in the order --help lists them.
 constexpr Command kCommands[] = {
     {"check", add_check_command},
+    {"times", add_times_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
     {"draw", add_draw_command},

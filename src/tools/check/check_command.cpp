@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
+#include "tools/running_options.h"
 #include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 
@@ -72,6 +73,7 @@ Runner add_check_command(CLI::App& app, const ToolContext& context) {
                   "Scenario name, checked as pack checks it (seals the files)");
   cmd->add_option("--train", o->check.train_code,
                   "Train code, checked as pack checks it (seals the files)");
+  add_running_options(cmd, o->check.rates);
   return [o, context] {
     // check takes no names from the paths: it checks names only when given,
     // so that the folder and the two paths print the same.

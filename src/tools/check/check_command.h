@@ -16,7 +16,8 @@ enum class CheckFormat { kText, kJson, kSarif };
 int run_check(const authoring::CheckRequest& req, CheckFormat format, bool werror,
               std::ostream& out, std::ostream& err);
 
-/// `check DIR|LINE_TEXT TRAIN_TEXT [--format F] [--werror] [--scenario S] [--train T]`.
+/// `check DIR|LINE_TEXT TRAIN_TEXT [--format F] [--werror] [--scenario S] [--train T]
+/// [--accel A] [--brake B] [--dwell S]`.
 Runner add_check_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools
