@@ -27,6 +27,7 @@
 #include "output/file_naming.h"
 #include "platform/memory_file_system.h"
 #include "sources/text_lines.h"
+#include "tools/running_options.h"
 
 namespace scenario::tools {
 
@@ -572,7 +573,8 @@ void add_run(Members& data, const std::string& train_text, const authoring::Runn
       compact({{"rates",
                 {{"accel", finite_or_null(rates.accel_mps2)},
                  {"brake", finite_or_null(rates.brake_mps2)},
-                 {"dwell", rates.dwell_s}}},
+                 {"dwell", rates.dwell_s},
+                 {"words", rates_in_words(rates)}}},
                {"legs", std::move(legs)},
                {"speedsUnknownAt", schedule.speeds_unknown_at > 0 ? Json(schedule.speeds_unknown_at)
                                                                   : Json(nullptr)}});

@@ -688,6 +688,31 @@ TEST(Preview, RunHoldsEachLegsFastestRunAndSlack) {
   }
 }
 
+// The rates and the dwell given to preview reach the page: the dwell on
+// every leg but the last, whose time is an arrival; a rate that is no
+// positive number is refused before anything is written.
+TEST(Preview, RatesComeFromTheCommandLine) {
+  Carried c;
+  const std::string page = c.dir / "route.html";
+  const auto r = run({"preview", c.line, c.train, "--accel", "0.5", "--brake", "0.6", "--dwell",
+                      "30", "-o", page});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json run_data = page_data(read_file(page))["run"];
+  EXPECT_EQ(run_data["rates"],
+            Json::parse(R"({"accel": 0.5, "brake": 0.6, "dwell": 30, "words": "accelerating at )"
+                        R"(0.5 m/s², braking at 0.6 m/s², 30 s at each stop"})"));
+  EXPECT_EQ(run_data["legs"][0]["fastest"], 988 + 30);
+  EXPECT_EQ(run_data["legs"][8]["fastest"], 273);
+  std::filesystem::remove(page);
+  for (const char* bad : {"0", "-1", "nan"}) {
+    SCOPED_TRACE(bad);
+    const auto refused = run({"preview", c.line, c.train, "--accel", bad, "-o", page});
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_NE(refused.err.find("--accel"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(page));
+  }
+}
+
 // A leg without slack carries its negative slack, as check warns of it; a
 // leg the schedule cannot judge says which rule keeps it from being judged;
 // a faulty speed row leaves every fastest run unknown and names its line.

@@ -853,13 +853,9 @@ function legCells(leg) {
 }
 // What the fastest run assumes, under the station table.
 function runCaption() {
-  const r = D.run ? D.run.rates : {accel: null, brake: null, dwell: 0};
-  const rate = (v, what) => v === null ? what + ' unbounded' : what + ' at ' + v + ' m/s²';
-  const rates = r.accel === null && r.brake === null ? 'unbounded acceleration and braking'
-    : rate(r.accel, 'accelerating') + ', ' + rate(r.brake, 'braking');
-  const dwell = r.dwell ? r.dwell + ' s at each stop' : 'no dwell';
-  const unknown = D.run && D.run.speedsUnknownAt ? '; none while the row at ' + fileLine('T:' + D.run.speedsUnknownAt, true) + ' has a fault' : '';
-  return 'fastest run: ' + rates + ', ' + dwell + unknown + '. Each leg in seconds, on the row of the stop that ends it.';
+  if (!D.run) return '';
+  const unknown = D.run.speedsUnknownAt ? '; none while the row at ' + fileLine('T:' + D.run.speedsUnknownAt, true) + ' has a fault' : '';
+  return 'fastest run: ' + D.run.rates.words + unknown + '. Each leg in seconds, on the row of the stop that ends it.';
 }
 // A mark's shape as the drawing makes it, small.
 function swatch(shape, c) {
