@@ -545,6 +545,9 @@ TEST_F(PackTest, NewWritesAScenarioThatChecksPacksAndRuns) {
   const ToolRun c = run({"check", mine, "--werror"});
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.out, "no problem found\n");
+  const ToolRun t = run({"times", mine, "--accel", "0.5", "--brake", "0.6"});
+  EXPECT_EQ(t.status, 0) << t.out;
+  EXPECT_NE(t.out.find("2 legs, each with slack"), std::string::npos) << t.out;
 
   fs::create_directories(dir / "player");
   const ToolRun p = run({"pack", mine, "--scenario", "NUOVO", "--train", "T1", "-o",
