@@ -308,6 +308,43 @@ void markdown_check_rules(std::string* md) {
   }
 }
 
+void markdown_running_times(std::string* md) {
+  *md +=
+      "\n## Running times\n\n"
+      "`check` (its rule `schedule-too-fast`), `times`, the page of `preview` and `documents` "
+      "take the legs of the train description and their fastest runs from one computation, so "
+      "that they always agree.\n\n"
+      "- **Legs.** A leg runs between two consecutive stations with a time (a `stazione` whose "
+      "hours, minutes and seconds are not 0, 0, 0; 0, 0, 0 marks a station passed without "
+      "stopping, which ends no leg). Its scheduled time is the second time less the first.\n"
+      "- **Limit.** The limit at each point is the lowest of the line speed and every slow-down "
+      "in force. A `velocita` row holds from the start of the cell where the builder begins to "
+      "store it (50 × round(position_m / 50) m) up to the next row, at the speed the cells keep "
+      "(steps of 5 km/h: 72 km/h runs at 70); a later row at the same start replaces an earlier "
+      "one. A `rallentamento` holds from `start_m` to `start_m + length_m` at its `speed_kmh`. "
+      "Where no line speed holds (before the first `velocita` row, or one at 0 km/h) nothing "
+      "bounds the train, a slow-down included; a slow-down at 0 km/h bounds nothing.\n"
+      "- **Train.** A point, at rest at both ends of the leg, never above the limit where it "
+      "stands. It speeds up at most at `--accel` and slows down at most at `--brake` (m/s²): it "
+      "is down to a lower limit where that limit starts and speeds up only past a higher one's "
+      "start. Without these options both rates are unbounded: every stretch is run at its "
+      "limit, and a stretch without a limit takes no time; with a rate, such a stretch is run "
+      "at the rates alone.\n"
+      "- **Dwell.** `--dwell` seconds (default 0) are added to each leg that ends at a stop, but "
+      "not to the leg that ends at the last station with a time, whose time is an arrival.\n"
+      "- **Not modelled.** The train's length, its traction curve, the gradient, adhesion and "
+      "curves: the fastest run is a bound no real run beats, not a forecast.\n"
+      "- **Whole seconds.** A leg's fastest run is its time rounded down to the second (a "
+      "millionth of a second is allowed for the rounding of square roots), plus the dwell. "
+      "`schedule-too-fast` warns where the scheduled time is below it. The slack is the "
+      "scheduled time less the fastest run; its share is the slack as a percentage of the "
+      "fastest run, to one decimal (none for a run of 0 s).\n"
+      "- **Not judged.** The legs on either side of a station listed out of route order "
+      "(`station-order`), a leg whose time goes backwards (`station-time-order`), and every "
+      "leg while a `velocita` or `rallentamento` row has a fault of its own (its speeds are "
+      "not those the builder reads).\n";
+}
+
 void markdown_glossary(std::string* md) {
   *md +=
       "\n## Glossary\n\nThe Italian words of the texts and of the builder, which stay as "
@@ -334,6 +371,7 @@ std::string format_reference_markdown() {
       "- [The whole text](#the-whole-text)\n- [Sections](#sections)\n"
       "- [Key words](#key-words)\n- [Row kinds](#row-kinds)\n"
       "- [What `inspect` prints](#what-inspect-prints)\n- [Rules of `check`](#rules-of-check)\n"
+      "- [Running times](#running-times)\n"
       "- [Glossary](#glossary)\n\n";
   markdown_file_rules(&md);
   markdown_zones(&md);
@@ -348,6 +386,7 @@ std::string format_reference_markdown() {
   }
   markdown_inspect(&md);
   markdown_check_rules(&md);
+  markdown_running_times(&md);
   markdown_glossary(&md);
   return md;
 }

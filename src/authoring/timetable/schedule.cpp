@@ -55,17 +55,27 @@ std::string called(const Station& s) {
   return s.name.empty() ? std::string("the unnamed station") : fmt::format("\"{}\"", s.name);
 }
 
+/// A station's value as the builder reads it, into 32 bits; nothing where
+/// the builder fails on the row instead (code 25). Within 32 bits every
+/// distance and every clock time stays far inside 64.
+std::optional<int64_t> long_value(const LintedRow& r, std::string_view name) {
+  const auto v = named(r, name);
+  if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return v;
+}
+
 /// The station rows with a readable position, in text order.
 std::vector<Station> stations_of_rows(const std::vector<LintedRow>& train_rows) {
   std::vector<Station> stations;
   for (const LintedRow& r : train_rows) {
     if (r.kind != RowId::kStation) continue;
-    const auto p = named(r, "position_m");
+    const auto p = long_value(r, "position_m");
     if (!p) continue;
     Station s{&r, *p, std::nullopt, {}};
-    const auto h = named(r, "hours");
-    const auto m = named(r, "minutes");
-    const auto sec = named(r, "seconds");
+    const auto h = long_value(r, "hours");
+    const auto m = long_value(r, "minutes");
+    const auto sec = long_value(r, "seconds");
     // 0:00:00 is how the texts mark a station the train passes without a
     // time of its own.
     if (h && m && sec && (*h != 0 || *m != 0 || *sec != 0))

@@ -163,6 +163,22 @@ TEST(Schedule, LegsRunBetweenTheStationsWhereTheTrainStops) {
         "GAMMA>DELTA 2000 m 150 s, fastest -, dwell 0"},
        {},
        2},
+      // The builder reads a station's values into 32 bits and fails on the
+      // row past them: the row counts for nothing here, and no sum wraps.
+      {"a position past 32 bits",
+       "stazione, 2000,",
+       "stazione, 9223372036854775807,",
+       unbounded,
+       {"ALFA>DELTA 4000 m 270 s, fastest 160, dwell 0"},
+       {},
+       0},
+      {"hours past 32 bits",
+       "10, 4,30, DELTA",
+       "9223372036854775807, 4,30, DELTA",
+       unbounded,
+       {"ALFA>GAMMA 2000 m 120 s, fastest 80, dwell 0"},
+       {},
+       0},
       {"a station passed where the train stopped",
        "10, 2, 0, GAMMA",
        "0, 0, 0, GAMMA",
@@ -225,7 +241,9 @@ TEST(Schedule, CarriedLegs) {
 // with the rates and the stop where they were given.
 TEST(Schedule, TooFastNamesTheRatesItJudgedBy) {
   const LintResult line = lint_text(File::kLineDescription, tools::testing::kSmallLine);
-  const LintResult train = lint_text(File::kTrainDescription, with(kStops, "10, 2, 0", "10, 1,20"));
+  // The rows point into the text, which must outlive them.
+  const std::string text = with(kStops, "10, 2, 0", "10, 1,20");
+  const LintResult train = lint_text(File::kTrainDescription, text);
   struct Case {
     RunningRates rates;
     std::vector<std::string> messages;
