@@ -240,6 +240,12 @@ std::string Maker::header_value(const std::optional<std::string>& option,
 }
 
 std::string Maker::cut(std::string value, size_t width, std::string_view what) {
+  // A bar inside a cell would read as the table's next column.
+  if (value.find('|') != std::string::npos) {
+    std::replace(value.begin(), value.end(), '|', '/');
+    note(fmt::format("{} holds \"|\", which the documents draw as a column's edge: written \"{}\"",
+                     what, value));
+  }
   if (value.size() <= width) return value;
   value.resize(width);
   note(fmt::format("{} is cut to {} characters: \"{}\"", what, width, value));

@@ -35,8 +35,8 @@ struct DocumentSet {
   /// The documents' lines, without line ends; empty when refused.
   std::vector<std::string> timetable_sheet;
   std::vector<std::string> slowdown_order;
-  /// Placeholders written, values cut to fit, old values set aside: one
-  /// sentence each, for the author.
+  /// Placeholders written, values cut to fit or rid of a bar, old values
+  /// set aside: one sentence each, for the author.
   std::vector<std::string> notes;
   int stations = 0;
   int speed_changes = 0;

@@ -193,7 +193,8 @@ ParsedSheet read_sheet(std::string_view text) {
     break;
   }
   const std::vector<size_t> bars(std::begin(kSheetBars), std::end(kSheetBars));
-  for (; k < lines.size() && !is_rule(lines[k]); ++k) {
+  for (; k < lines.size(); ++k) {
+    if (is_rule(lines[k])) break;
     const std::string_view line = lines[k];
     const int number = static_cast<int>(k) + 1;
     if (blank(line)) continue;
@@ -234,6 +235,7 @@ ParsedSheet read_sheet(std::string_view text) {
     r.rec = std::string(trimmed(cells[6]));
     sheet.rows.push_back(std::move(r));
   }
+  sheet.foot_line = static_cast<int>(k) + 1;
   return sheet;
 }
 

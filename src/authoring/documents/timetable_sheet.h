@@ -78,6 +78,8 @@ struct ParsedSheet {
   std::vector<SheetRow> rows;
   /// True when the table's head was found.
   bool has_table = false;
+  /// The line of the table's foot; past the last line when it has none.
+  int foot_line = 0;
   /// Lines of the table whose bars stand off their columns: such a row is
   /// still read from its cells when it has all seven.
   std::vector<SheetProblem> out_of_layout;

@@ -20,17 +20,6 @@ using authoring::DocumentSet;
 
 namespace {
 
-/// A text the folder may hold: its bytes, nothing when it is not there, or
-/// the exit status of a failed read.
-int read_old(const std::string& what, const std::string& path, std::optional<std::string>* text,
-             std::ostream& err) {
-  if (host_entry(path) == HostEntry::kNone) return 0;
-  std::string bytes;
-  if (const int status = read_description(what, path, &bytes, err); status != 0) return status;
-  *text = std::move(bytes);
-  return 0;
-}
-
 std::string shown(const std::string& cp1252) {
   return authoring::escape_controls(authoring::cp1252_to_utf8(cp1252));
 }
@@ -64,8 +53,10 @@ int run_documents(const DocumentsRequest& req, std::ostream& out, std::ostream& 
     }
   }
   std::optional<std::string> old_sheet, old_order;
-  if (const int status = read_old("timetable sheet", sheet_path, &old_sheet, err)) return status;
-  if (const int status = read_old("slow-down order", order_path, &old_order, err)) return status;
+  if (const int status = read_if_present("timetable sheet", sheet_path, &old_sheet, err))
+    return status;
+  if (const int status = read_if_present("slow-down order", order_path, &old_order, err))
+    return status;
 
   const authoring::LintResult train =
       authoring::lint_text(SourceOrigin::File::kTrainDescription, train_text);

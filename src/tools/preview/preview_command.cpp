@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "authoring/scenario/scenario_folder.h"
 #include "platform/file_system.h"
 #include "tools/exit_status.h"
 #include "tools/preview/preview_data.h"
@@ -67,6 +68,19 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
     std::string& t = req.train_code;
     if (t.size() > head.size() + 1 && t.starts_with(head) && t.back() == '-') {
       t = t.substr(head.size(), t.size() - head.size() - 1);
+    }
+  }
+  // The documents are read once: the live page follows the two texts.
+  if (!req.timetable_sheet_path.empty()) {
+    if (const int status =
+            read_if_present("timetable sheet", req.timetable_sheet_path, &req.timetable_sheet, err);
+        status != 0) {
+      return status;
+    }
+    if (const int status =
+            read_if_present("slow-down order", req.slowdown_order_path, &req.slowdown_order, err);
+        status != 0) {
+      return status;
     }
   }
   if (req.serve) return serve_preview(req, out, err);
@@ -132,6 +146,10 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
     if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
     o->request.line_text_path = in.line_text_path;
     o->request.train_text_path = in.train_text_path;
+    if (!in.folder.empty()) {
+      o->request.timetable_sheet_path = joined(in.folder, authoring::kPackTextNames[4]);
+      o->request.slowdown_order_path = joined(in.folder, authoring::kPackTextNames[3]);
+    }
     return run_preview(o->request, context.out, context.err);
   };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,11 @@ struct PreviewRequest {
   bool force = false;
   /// The fastest run's rates, for the page's run and its check alike.
   authoring::RunningRates rates;
+  /// A scenario folder's player documents, which check compares with the
+  /// train text: their paths (empty for two texts), and what was read of
+  /// them once, before the page (nothing where the folder lacks one).
+  std::string timetable_sheet_path = {}, slowdown_order_path = {};
+  std::optional<std::string> timetable_sheet = {}, slowdown_order = {};
 };
 
 /// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad

@@ -65,6 +65,10 @@ char file_letter(SourceOrigin::File f) {
       return 'L';
     case SourceOrigin::File::kTrainDescription:
       return 'T';
+    case SourceOrigin::File::kTimetableSheet:
+      return 'S';
+    case SourceOrigin::File::kSlowdownOrder:
+      return 'O';
     case SourceOrigin::File::kNone:
       break;
   }
@@ -580,6 +584,29 @@ void add_run(Members& data, const std::string& train_text, const authoring::Runn
                                                                   : Json(nullptr)}});
 }
 
+// The check of the page with the folder's documents, as check compares them.
+CheckRequest with_documents(CheckRequest check, const PreviewRequest& req) {
+  check.timetable_sheet = req.timetable_sheet;
+  check.slowdown_order = req.slowdown_order;
+  return check;
+}
+
+// The documents' paths among the files, where a diagnostic points into one.
+void add_document_files(Members& data, const std::vector<Diagnostic>& problems,
+                        const PreviewRequest& req) {
+  const auto points_into = [&](SourceOrigin::File f) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [f](const Diagnostic& d) { return d.at.file == f; });
+  };
+  const bool sheet = points_into(SourceOrigin::File::kTimetableSheet);
+  const bool order = points_into(SourceOrigin::File::kSlowdownOrder);
+  if (!sheet && !order) return;
+  Json files = {{"L", req.line_text_path}, {"T", req.train_text_path}};
+  if (sheet) files["S"] = req.timetable_sheet_path;
+  if (order) files["O"] = req.slowdown_order_path;
+  data["files"] = compact(files);
+}
+
 // check's diagnostics, each with the place on the route the view goes to.
 // check's messages are UTF-8 already; only the item is the text's own.
 void add_diagnostics(Members& data, const std::vector<Diagnostic>& problems, const Places& places) {
@@ -653,7 +680,8 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   check.scenario_name = req.scenario_name;
   check.train_code = req.train_code;
   check.rates = req.rates;
-  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
+  std::vector<Diagnostic> problems =
+      check_texts(line_text, train_text, with_documents(check, req), &ws);
   Compiled c;
   compile(c, ws, line_text, train_text, req);
   const BuildState& st = ws.state;
@@ -670,6 +698,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   add_plan(data, c, st.line_plan, model);
   add_diagnostics(data, problems, places);
   add_run(data, train_text, req.rates);
+  add_document_files(data, problems, req);
   data["filesWritten"] = compact(c.result.files_written.size());
   problems = std::vector<Diagnostic>();
   return joined(data, version);

@@ -204,6 +204,17 @@ TEST(MakeDocuments, PlaceholdersAndOptionsAndTheOlderHeader) {
   EXPECT_EQ(given.sheet.header.speed_class, "V80 A");
   EXPECT_EQ(given.docs.notes.front(), "the train's number is cut to 8 characters: \"12345678\"");
 
+  // A bar in a value would read as the table's next column.
+  DocumentOptions barred_options = o;
+  barred_options.category = "R|2";
+  const Made barred = made(with(kTrain, "PIEVE", "PIEVE|ALTA"), barred_options);
+  EXPECT_EQ(barred.sheet.header.category, "R/2");
+  EXPECT_EQ(barred.order.category, "R/2");
+  ASSERT_EQ(barred.sheet.rows.size(), 3u);
+  EXPECT_EQ(barred.sheet.rows[1].name, "PIEVE/ALTA");
+  EXPECT_TRUE(barred.sheet.out_of_layout.empty());
+  EXPECT_TRUE(barred.sheet.unread.empty());
+
   // Without options the older documents' header stands; the order form's
   // number where the sheet has none.
   std::vector<std::string> sheet = given.docs.timetable_sheet;

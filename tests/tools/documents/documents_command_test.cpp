@@ -164,6 +164,9 @@ TEST_F(DocumentsCommand, MadeAnewInTheCarriedLayout) {
     }
     previous = t;
   }
+  const auto checked = run({"check", dir_.path(), "--werror"});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, "no problem found\n");
 }
 
 // Made again over the carried documents: their values stand, so every
@@ -185,6 +188,10 @@ TEST_F(DocumentsCommand, MadeAgainOverTheCarriedDocumentsKeepsTheirValues) {
     EXPECT_EQ(rows.at(km).orario, carried.at(km).orario);
     EXPECT_EQ(rows.at(km).rec, carried.at(km).rec);
   }
+  // check finds the documents true to the train text.
+  const auto checked = run({"check", dir_.path(), "--werror"});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, "no problem found\n");
   // The junction's row of the older sheet stays with its time.
   ASSERT_EQ(rows.count("144+000"), 1u);
   EXPECT_EQ(rows.at("144+000").name, carried.at("144+000").name);
