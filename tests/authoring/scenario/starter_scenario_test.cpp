@@ -6,6 +6,7 @@
 
 #include "authoring/check/check.h"
 #include "authoring/check/lint.h"
+#include "authoring/documents/documents.h"
 #include "authoring/timetable/schedule.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
@@ -22,20 +23,36 @@ std::string listed(const std::vector<Diagnostic>& diagnostics) {
 }
 
 // The first thing an author sees of the tool must be a scenario without a
-// problem: a warning there would teach them to ignore warnings. Its texts
-// must be ones pack carries (code page 1252, no control character, CR LF).
+// problem: a warning there would teach them to ignore warnings. Its
+// documents, made from its train text with its own values, need no
+// placeholder and agree with the train text. Its texts must be ones pack
+// carries (code page 1252, no control character, CR LF).
 TEST(StarterScenario, ChecksWithNoProblemAndPackCarriesItsTexts) {
   const StarterScenario& s = starter_scenario();
   const std::string line = text_file_bytes(s.line_description);
   const std::string train = text_file_bytes(s.train_description);
+  DocumentOptions options;
+  options.train_number = std::string(s.train_number);
+  options.category = std::string(s.category);
+  options.blocked_mass = std::string(s.blocked_mass);
+  options.speed_class = std::string(s.speed_class);
+  const DocumentSet docs = make_documents(lint_text(SourceOrigin::File::kTrainDescription, train),
+                                          options, std::nullopt, std::nullopt);
+  ASSERT_EQ(docs.refused, "");
+  for (const std::string& note : docs.notes) {
+    EXPECT_EQ(note.find("give --"), std::string::npos) << note;  // a placeholder's note
+  }
   CheckRequest req;
   req.line_text_path = "line.txt";
   req.train_text_path = "train.txt";
   req.scenario_name = "NUOVO";
   req.train_code = "T1";
+  req.timetable_sheet = document_text(docs.timetable_sheet);
+  req.slowdown_order = document_text(docs.slowdown_order);
   const std::vector<Diagnostic> found = check_texts(line, train, req);
   EXPECT_TRUE(found.empty()) << listed(found);
-  for (const std::string& text : {line, train, text_file_bytes(s.notes)}) {
+  for (const std::string& text :
+       {line, train, text_file_bytes(s.notes), *req.timetable_sheet, *req.slowdown_order}) {
     const std::optional<TextProblem> p = text_problem(text);
     EXPECT_FALSE(p.has_value()) << p->line << ":" << p->column << ": " << p->message;
   }
