@@ -60,6 +60,8 @@ std::string did_you_mean(const std::string& word, const std::vector<std::string>
 namespace {
 
 // Every subcommand, in the order --help lists them.
+// One a line: packed into columns, every row would move when one is added.
+// clang-format off
 constexpr Command kCommands[] = {
     {"check", add_check_command},
     {"times", add_times_command},
@@ -76,6 +78,7 @@ constexpr Command kCommands[] = {
     {"example", add_example_command},
     {"new", add_new_command},
 };
+// clang-format on
 
 /// CLI11 would call an unknown subcommand or leading option "not expected":
 /// name it and the nearest ones instead. True when one was named.

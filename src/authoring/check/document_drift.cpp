@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "authoring/check/lint_parts.h"
 #include "authoring/documents/slowdown_order.h"
@@ -122,16 +126,16 @@ class Drift {
 };
 
 void Drift::sheet(const std::vector<Station>& stations, const ParsedSheet& s) {
-  std::vector<int> told;  // lines already told as out of layout
+  std::set<int> unread;  // told once, as not read
   for (const SheetProblem& p : s.unread) {
     warn(File::kTimetableSheet, p.line, 1, 0,
          fmt::format("line {} of the timetable sheet's table is not read as a row: {}", p.line,
                      shown_item(p.what)),
          std::nullopt);
-    told.push_back(p.line);
+    unread.insert(p.line);
   }
   for (const SheetProblem& p : s.out_of_layout) {
-    if (std::find(told.begin(), told.end(), p.line) != told.end()) continue;
+    if (unread.contains(p.line)) continue;
     warn(File::kTimetableSheet, p.line, 1, 0,
          fmt::format("line {} is not a row of the timetable sheet's table: {}", p.line, p.what),
          std::nullopt);
@@ -145,29 +149,33 @@ void Drift::sheet(const std::vector<Station>& stations, const ParsedSheet& s) {
     if (first_timed == stations.size()) first_timed = k;
     last_timed = k;
   }
+  // The rows by kilometre and by name, so that a long text costs a search
+  // per station rather than a walk through the sheet.
+  std::map<int64_t, const SheetRow*> at_km;
+  std::map<std::string, int64_t> km_of_name;
+  for (const SheetRow& r : s.rows) {
+    // At one kilometre, the first row that is no board's.
+    const SheetRow*& here = at_km[r.km_m];
+    if (here == nullptr || folded(here->name) == "cartelloindicatore") here = &r;
+    km_of_name.emplace(folded(r.name), r.km_m);
+  }
   for (size_t k = 0; k < stations.size(); ++k) {
     const Station& st = stations[k];
-    // The station's row: at its kilometre, a board's row at the same one
-    // left to the last.
-    const SheetRow* row = nullptr;
-    for (const SheetRow& r : s.rows) {
-      if (r.km_m != st.m) continue;
-      if (row == nullptr || folded(row->name) == "cartelloindicatore") row = &r;
-    }
+    const auto found = at_km.find(st.m);
+    const SheetRow* row = found == at_km.end() ? nullptr : found->second;
     if (row == nullptr) {
-      int line = s.foot_line;
-      for (const SheetRow& r : s.rows) {
-        if (r.km_m > st.m) {
-          line = r.line;
-          break;
-        }
-      }
+      // Where its row would stand: at the next kilometre's, else the foot.
+      const auto next = at_km.upper_bound(st.m);
+      const int line = next == at_km.end() ? s.foot_line : next->second->line;
+      // A line not read between the rows around it is most likely its row,
+      // told already.
+      const int before = next == at_km.begin() ? 0 : std::prev(next)->second->line;
+      const auto between = unread.upper_bound(std::min(before, line));
+      if (between != unread.end() && *between < std::max(before, line)) continue;
       std::string elsewhere;
-      for (const SheetRow& r : s.rows) {
-        if (!st.plain.empty() && folded(r.name) == folded(st.plain)) {
-          elsewhere = fmt::format(": the sheet gives it at {}", sheet_kilometre(r.km_m));
-          break;
-        }
+      if (const auto named = km_of_name.find(folded(st.plain));
+          !st.plain.empty() && named != km_of_name.end()) {
+        elsewhere = fmt::format(": the sheet gives it at {}", sheet_kilometre(named->second));
       }
       Diagnostic& d = warn(File::kTimetableSheet, line, kKmColumn, kKmEnd,
                            fmt::format("the timetable sheet has no row at {} for {} of the "
@@ -246,39 +254,50 @@ void Drift::times(const Station& st, const SheetRow& row, bool first, bool last)
     note_row(*d, *st.row, fmt::format("the train text's row of {} is here", st.name));
 }
 
-/// A whole kilometre k stands for a start after post k.
-bool same_start(const OrderRow& o, int64_t start_m) {
-  return o.whole_km ? start_m >= o.start_m && start_m < o.start_m + 1000 : start_m == o.start_m;
-}
-
 void Drift::order(const std::vector<SlowDown>& slows, const ParsedOrder& o) {
-  std::vector<int> told;
+  std::set<int> unread;
   for (const OrderProblem& p : o.unread) {
     warn(File::kSlowdownOrder, p.line, 1, 0,
          fmt::format("line {} of the slow-down order form's table is not read as a row: {}", p.line,
                      p.what),
          std::nullopt);
-    told.push_back(p.line);
+    unread.insert(p.line);
   }
   for (const OrderProblem& p : o.out_of_layout) {
-    if (std::find(told.begin(), told.end(), p.line) != told.end()) continue;
+    if (unread.contains(p.line)) continue;
     warn(
         File::kSlowdownOrder, p.line, 1, 0,
         fmt::format("line {} is not a row of the slow-down order form's table: {}", p.line, p.what),
         std::nullopt);
   }
   if (!o.has_table) return;
+  // The form's rows by the start they name (a whole kilometre by its
+  // post): a slow-down's candidates are found by a search, not a walk.
+  std::map<std::pair<int64_t, bool>, std::vector<size_t>> by_start;
+  for (size_t j = 0; j < o.rows.size(); ++j) {
+    by_start[{o.rows[j].start_m, o.rows[j].whole_km}].push_back(j);
+  }
   std::vector<bool> row_used(o.rows.size(), false), slow_used(slows.size(), false);
-  for (size_t k = 0; k < slows.size(); ++k) {
-    const SlowDown& s = slows[k];
-    for (size_t j = 0; j < o.rows.size(); ++j) {
-      const OrderRow& r = o.rows[j];
-      if (!row_used[j] && same_start(r, s.start_m) && r.speed == s.speed &&
-          r.length_m == s.length_m) {
-        row_used[j] = slow_used[k] = true;
-        break;
+  // The unused row of the same start that `fits`, in the form's order of
+  // the exact start's rows, then the post's.
+  const auto candidate = [&](const SlowDown& s, const auto& fits) -> std::optional<size_t> {
+    const int64_t post =
+        s.start_m >= 0 ? s.start_m / 1000 * 1000 : -((-s.start_m + 999) / 1000) * 1000;
+    for (const std::pair<int64_t, bool>& key :
+         {std::pair{s.start_m, false}, std::pair{post, true}}) {
+      const auto at = by_start.find(key);
+      if (at == by_start.end()) continue;
+      for (const size_t j : at->second) {
+        if (!row_used[j] && fits(o.rows[j])) return j;
       }
     }
+    return std::nullopt;
+  };
+  for (size_t k = 0; k < slows.size(); ++k) {
+    const SlowDown& s = slows[k];
+    const auto j = candidate(
+        s, [&](const OrderRow& r) { return r.speed == s.speed && r.length_m == s.length_m; });
+    if (j) row_used[*j] = slow_used[k] = true;
   }
   const auto note_slow = [](Diagnostic& d, const SlowDown& s) {
     note_row(d, *s.row, "the train text's slow-down is here");
@@ -286,9 +305,8 @@ void Drift::order(const std::vector<SlowDown>& slows, const ParsedOrder& o) {
   for (size_t k = 0; k < slows.size(); ++k) {
     if (slow_used[k]) continue;
     const SlowDown& s = slows[k];
-    size_t j = 0;
-    while (j < o.rows.size() && (row_used[j] || !same_start(o.rows[j], s.start_m))) ++j;
-    if (j == o.rows.size()) {
+    const std::optional<size_t> same = candidate(s, [](const OrderRow&) { return true; });
+    if (!same) {
       const int line = o.first_free_line > 0 ? o.first_free_line : o.foot_line;
       Diagnostic& d = warn(File::kSlowdownOrder, line, 1, 0,
                            fmt::format("the slow-down order form has no row for the slow-down at "
@@ -298,8 +316,8 @@ void Drift::order(const std::vector<SlowDown>& slows, const ParsedOrder& o) {
       note_slow(d, s);
       continue;
     }
-    row_used[j] = true;
-    const OrderRow& r = o.rows[j];
+    row_used[*same] = true;
+    const OrderRow& r = o.rows[*same];
     const std::string which = fmt::format("slow-down {} at km {}", r.number, order_kilometre(r));
     std::string message;
     int column = kOrderSpeedColumn, end = kOrderSpeedEnd;

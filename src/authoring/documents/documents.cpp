@@ -13,6 +13,7 @@
 #include "authoring/documents/layout_text.h"
 #include "authoring/documents/slowdown_order.h"
 #include "authoring/documents/timetable_sheet.h"
+#include "authoring/timetable/schedule.h"
 #include "compiler/item_scan.h"
 #include "model/cell_geometry.h"
 #include "model/track_cell.h"
@@ -96,31 +97,38 @@ int64_t minute_of(int64_t s) { return s >= 0 ? s / 60 : -((-s + 59) / 60); }
 /// Nearest whole minute, halves up.
 int64_t nearest_minute_s(double s) { return static_cast<int64_t>(std::floor(s / 60 + 0.5)) * 60; }
 
-/// The speed limits the run obeys: the stored speed of the speed rows, from
-/// the cell where the builder starts each, and the lowest slow-down in force.
-LimitProfile limits_of(const std::map<int64_t, int>& speeds, const std::vector<SlowDown>& slows) {
-  std::vector<int64_t> at;
-  for (const auto& [m, v] : speeds) at.push_back(m);
-  for (const SlowDown& s : slows) {
-    at.push_back(s.start_m);
-    at.push_back(s.start_m + s.length_m);
+/// seconds_to for many metres of one run: the time to each knot is summed
+/// once, piece by piece, so that a metre costs a search rather than a walk
+/// along every knot before it.
+class KnotClock {
+ public:
+  explicit KnotClock(FastestRun run) : run_(std::move(run)), at_(run_.knots.size(), 0.0) {
+    for (size_t i = 1; i < run_.knots.size(); ++i) at_[i] = at_[i - 1] + piece(i, run_.knots[i].m);
   }
-  std::sort(at.begin(), at.end());
-  at.erase(std::unique(at.begin(), at.end()), at.end());
-  std::vector<LimitStep> steps;
-  for (const int64_t m : at) {
-    auto v = speeds.upper_bound(m);
-    double kmh = v == speeds.begin() ? kUnbounded : std::prev(v)->second;
-    if (!(kmh > 0)) kmh = kUnbounded;
-    for (const SlowDown& s : slows) {
-      if (s.speed > 0 && s.start_m <= m && m < s.start_m + s.length_m) {
-        kmh = std::min(kmh, static_cast<double>(s.speed));
-      }
-    }
-    steps.push_back({m, kmh});
+
+  double run_s() const { return static_cast<double>(run_.seconds); }
+
+  double seconds_to(double m) const {
+    const auto& k = run_.knots;
+    const auto after = std::upper_bound(k.begin(), k.end(), m,
+                                        [](double x, const Knot& knot) { return x < knot.m; });
+    if (after == k.begin()) return 0;
+    if (after == k.end()) return at_.back();
+    const auto i = static_cast<size_t>(after - k.begin());
+    return at_[i - 1] + piece(i, m);
   }
-  return LimitProfile(std::move(steps));
-}
+
+ private:
+  /// From knot i - 1 to `m`, at most knot i.
+  double piece(size_t i, double m) const {
+    FastestRun two;
+    two.knots = {run_.knots[i - 1], run_.knots[i]};
+    return authoring::seconds_to(two, m);
+  }
+
+  FastestRun run_;
+  std::vector<double> at_;
+};
 
 class Maker {
  public:
@@ -142,20 +150,25 @@ class Maker {
                            std::string_view placeholder, std::string_view option_name);
   std::string cut(std::string value, size_t width, std::string_view what);
   const SheetRow* old_row_at(int64_t m) const;
-  void place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& station_rows);
+  bool is_station(int64_t m) const;
+  void place_times(std::vector<SheetRow>& rows);
 
   const DocumentOptions& o_;
   DocumentSet& out_;
+  const std::vector<LintedRow>* rows_ = nullptr;
   std::vector<Station> stations_;
   std::map<int64_t, int> speeds_;  // stored speed by the metre its cell starts
   std::vector<SlowDown> slows_;
   std::optional<int64_t> braked_;
   std::optional<ParsedSheet> sheet_;
+  // The older sheet's rows by kilometre, in its order.
+  std::map<int64_t, std::vector<const SheetRow*>> old_by_km_;
   std::optional<ParsedOrder> order_;
   std::string number_, category_;
 };
 
 bool Maker::read_rows(const LintResult& train) {
+  rows_ = &train.rows;
   for (const LintedRow& r : train.rows) {
     const bool judged =
         r.kind == RowId::kStation || r.kind == RowId::kSpeedLimit || r.kind == RowId::kSlowDown;
@@ -210,6 +223,7 @@ void Maker::read_old(const std::optional<std::string>& sheet,
                      const std::optional<std::string>& order) {
   if (sheet) {
     sheet_ = read_sheet(*sheet);
+    for (const SheetRow& r : sheet_->rows) old_by_km_[r.km_m].push_back(&r);
     for (const SheetProblem& p : sheet_->unread) {
       note(fmt::format("line {} of the timetable sheet is not read ({}): its values are not kept",
                        p.line, p.what));
@@ -243,21 +257,28 @@ std::string Maker::cut(std::string value, size_t width, std::string_view what) {
   // A bar inside a cell would read as the table's next column.
   if (value.find('|') != std::string::npos) {
     std::replace(value.begin(), value.end(), '|', '/');
-    note(fmt::format("{} holds \"|\", which the documents draw as a column's edge: written \"{}\"",
-                     what, value));
+    note(fmt::format("\"|\" in {} would read as a column's edge: written \"{}\"", what, value));
   }
   if (value.size() <= width) return value;
   value.resize(width);
-  note(fmt::format("{} is cut to {} characters: \"{}\"", what, width, value));
+  note(fmt::format("{} is longer than its {} characters: written \"{}\"", what, width, value));
   return value;
 }
 
 const SheetRow* Maker::old_row_at(int64_t m) const {
-  if (!sheet_) return nullptr;
-  for (const SheetRow& r : sheet_->rows) {
-    if (r.km_m == m && !is_board(r.name)) return &r;
+  const auto at = old_by_km_.find(m);
+  if (at == old_by_km_.end()) return nullptr;
+  for (const SheetRow* r : at->second) {
+    if (!is_board(r->name)) return r;
   }
   return nullptr;
+}
+
+bool Maker::is_station(int64_t m) const {
+  // The stations are in route order: read_rows refuses them otherwise.
+  const auto at = std::lower_bound(stations_.begin(), stations_.end(), m,
+                                   [](const Station& s, int64_t x) { return s.m < x; });
+  return at != stations_.end() && at->m == m;
 }
 
 void Maker::make_sheet() {
@@ -306,7 +327,6 @@ void Maker::make_sheet() {
   // A row per station, then the older sheet's rows of other places (posts,
   // junctions), then a row per speed change where no row stands.
   std::vector<SheetRow> rows;
-  std::vector<size_t> station_rows;
   for (const Station& s : stations_) {
     SheetRow r;
     r.km_m = s.m;
@@ -324,15 +344,11 @@ void Maker::make_sheet() {
       r.rec = was->rec;
     }
     r.name = cut(r.name, W::kName, fmt::format("the name at {}", sheet_kilometre(s.m)));
-    station_rows.push_back(rows.size());
     rows.push_back(std::move(r));
   }
   if (sheet_) {
     for (const SheetRow& was : sheet_->rows) {
-      if (was.name.empty() || is_board(was.name)) continue;
-      const bool at_station = std::any_of(stations_.begin(), stations_.end(),
-                                          [&](const Station& s) { return s.m == was.km_m; });
-      if (at_station) continue;
+      if (was.name.empty() || is_board(was.name) || is_station(was.km_m)) continue;
       SheetRow r = was;
       r.speed.reset();
       r.speed2.reset();
@@ -340,7 +356,12 @@ void Maker::make_sheet() {
       rows.push_back(std::move(r));
     }
   }
-  place_times(rows, station_rows);
+  // In kilometre order from here on, each station's row the first at its
+  // kilometre (no other row shares it), so that a leg finds its rows by a
+  // search and a long text costs no walk through all of them per leg.
+  const auto by_km = [](const SheetRow& a, const SheetRow& b) { return a.km_m < b.km_m; };
+  std::stable_sort(rows.begin(), rows.end(), by_km);
+  place_times(rows);
 
   // The speed changes, repeats dropped. An older sheet that lists the same
   // speeds in the same order (its boards may stand elsewhere) gives each
@@ -363,27 +384,32 @@ void Maker::make_sheet() {
                  [](const auto& c, const SheetRow* was) { return was->speed == c.second; });
   out_.speed_changes = static_cast<int>(changes.size());
   int guessed = 0;
+  std::vector<SheetRow> boards;
   for (size_t k = 0; k < changes.size(); ++k) {
     const auto [m, v] = changes[k];
-    auto at = std::find_if(rows.begin(), rows.end(),
-                           [m = m](const SheetRow& r) { return r.km_m == m && !r.speed; });
-    if (at == rows.end()) {
-      SheetRow board;
+    SheetRow probe;
+    probe.km_m = m;
+    auto at = std::lower_bound(rows.begin(), rows.end(), probe, by_km);
+    while (at != rows.end() && at->km_m == m && at->speed) ++at;
+    SheetRow* row = nullptr;
+    if (at != rows.end() && at->km_m == m) {
+      row = &*at;
+    } else {
+      SheetRow& board = boards.emplace_back();
       board.km_m = m;
       board.name = "Cartello indicatore";
-      rows.push_back(std::move(board));
-      at = rows.end() - 1;
+      row = &board;
     }
-    at->speed = v;
-    at->speed2 = v;
+    row->speed = v;
+    row->speed2 = v;
     const SheetRow* was = in_turn ? old_changes[k] : nullptr;
-    if (!in_turn && sheet_) {
-      for (const SheetRow& r : sheet_->rows) {
-        if (r.km_m == m && r.speed == v) was = &r;
+    if (const auto there = old_by_km_.find(m); !in_turn && there != old_by_km_.end()) {
+      for (const SheetRow* r : there->second) {
+        if (r->speed == v) was = r;
       }
     }
     if (was != nullptr && was->speed2) {
-      at->speed2 = was->speed2;
+      row->speed2 = was->speed2;
     } else {
       ++guessed;
     }
@@ -394,13 +420,21 @@ void Maker::make_sheet() {
                     "written equal to the first; correct it on the sheet, where it is kept",
                     guessed, out_.speed_changes));
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const SheetRow& a, const SheetRow& b) { return a.km_m < b.km_m; });
+  // Boards go after a row of the same kilometre, as they were made.
+  rows.insert(rows.end(), std::make_move_iterator(boards.begin()),
+              std::make_move_iterator(boards.end()));
+  std::stable_sort(rows.begin(), rows.end(), by_km);
   out_.stations = static_cast<int>(stations_.size());
   out_.timetable_sheet = sheet_lines(h, rows);
 }
 
-void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& station_rows) {
+void Maker::place_times(std::vector<SheetRow>& rows) {
+  // The first row at `m`: a station's own.
+  const auto first_at = [&rows](int64_t m) {
+    return std::lower_bound(rows.begin(), rows.end(), m,
+                            [](const SheetRow& r, int64_t x) { return r.km_m < x; });
+  };
+  const auto station_row = [&](size_t k) -> SheetRow& { return *first_at(stations_[k].m); };
   std::vector<size_t> timed;
   for (size_t k = 0; k < stations_.size(); ++k) {
     if (stations_[k].time_s) timed.push_back(k);
@@ -414,11 +448,11 @@ void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& 
     }
   }
   if (timed.empty()) return;
-  rows[station_rows[timed.front()]].departure_s = *stations_[timed.front()].time_s;
-  if (timed.size() > 1) rows[station_rows[timed.back()]].single_s = *stations_[timed.back()].time_s;
+  station_row(timed.front()).departure_s = *stations_[timed.front()].time_s;
+  if (timed.size() > 1) station_row(timed.back()).single_s = *stations_[timed.back()].time_s;
 
   const RunningRates rates{o_.rates.accel_mps2, o_.rates.brake_mps2, 0};
-  const LimitProfile limits = limits_of(speeds_, slows_);
+  const LimitProfile limits = limit_profile(*rows_);
   for (size_t leg = 0; leg + 1 < timed.size(); ++leg) {
     const Station& a = stations_[timed[leg]];
     const Station& b = stations_[timed[leg + 1]];
@@ -426,7 +460,7 @@ void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& 
     const int64_t t_a = *a.time_s, t_b = *b.time_s;
     // The run ends at the arrival: at a stop, its dwell before the departure.
     const int64_t arrive_b = std::max(t_a, last ? t_b : t_b - o_.dwell_s);
-    SheetRow& rb = rows[station_rows[timed[leg + 1]]];
+    SheetRow& rb = station_row(timed[leg + 1]);
     if (!last) {
       rb.departure_s = t_b;
       const SheetRow* was = old_row_at(b.m);
@@ -434,20 +468,18 @@ void Maker::place_times(std::vector<SheetRow>& rows, const std::vector<size_t>& 
                         minute_of(*was->arrival_s) <= minute_of(t_b);
       rb.arrival_s = keep ? *was->arrival_s : minute_of(arrive_b) * 60;
     }
-    const FastestRun run = fastest_run(limits, a.m, b.m, rates, true);
+    const KnotClock clock(fastest_run(limits, a.m, b.m, rates, true));
     const auto pass_s = [&](int64_t m) {
-      const double share = run.seconds > 0
-                               ? seconds_to(run, static_cast<double>(m)) / run.seconds
+      const double share = clock.run_s() > 0
+                               ? clock.seconds_to(static_cast<double>(m)) / clock.run_s()
                                : static_cast<double>(m - a.m) / static_cast<double>(b.m - a.m);
       return nearest_minute_s(static_cast<double>(t_a) +
                               static_cast<double>(arrive_b - t_a) * share);
     };
-    for (SheetRow& r : rows) {
-      if (r.km_m <= a.m || r.km_m >= b.m) continue;
-      const bool station = std::any_of(stations_.begin(), stations_.end(),
-                                       [&](const Station& s) { return s.m == r.km_m; });
+    for (auto it = first_at(a.m + 1); it != rows.end() && it->km_m < b.m; ++it) {
+      SheetRow& r = *it;
       // Rows of other places keep what their sheet gave, a time or none.
-      if (!station && !r.single_s) continue;
+      if (!is_station(r.km_m) && !r.single_s) continue;
       const SheetRow* was = old_row_at(r.km_m);
       const std::optional<int64_t> old_s = was ? was->single_s : std::nullopt;
       const bool fits =
@@ -501,7 +533,7 @@ void Maker::make_order() {
       r.between = from == to ? from->name : from->name + "-" + to->name;
     }
     r.between = cut(r.between, OrderWidths::kBetween,
-                    fmt::format("the stations of slow-down {}", r.number));
+                    fmt::format("the stations' text of slow-down {}", r.number));
     rows.push_back(std::move(r));
   }
   out_.slowdowns = static_cast<int>(rows.size());

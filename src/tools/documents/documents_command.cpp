@@ -11,6 +11,7 @@
 #include "authoring/text/text_encoding.h"
 #include "platform/host_path.h"
 #include "tools/exit_status.h"
+#include "tools/running_options.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -104,21 +105,21 @@ Runner add_documents_command(CLI::App& app, const ToolContext& context) {
       cmd->add_option("--blocked-mass", o->blocked_mass, "The blocked mass, as shown (360T)");
   CLI::Option* speed_class =
       cmd->add_option("--speed-class", o->speed_class, "The speed class, as shown (V160 B)");
-  cmd->add_option("--dwell", o->req.options.dwell_s,
-                  "Seconds between arrival and departure at a stop, where the older sheet gives "
-                  "no arrival")
-      ->check(CLI::Range(0, 3600))
-      ->capture_default_str();
-  cmd->add_option("--accel", o->req.options.rates.accel_mps2,
-                  "Acceleration (m/s^2) of the run that times the stations passed; default: "
-                  "unbounded")
-      ->check(CLI::Range(0.01, 20.0));
-  cmd->add_option("--brake", o->req.options.rates.brake_mps2,
-                  "Braking (m/s^2) of that run; default: unbounded")
-      ->check(CLI::Range(0.01, 20.0));
+  // The sheet shows whole minutes: a stop's arrival stands a minute before
+  // its departure unless --dwell says otherwise.
+  o->req.options.rates.dwell_s = o->req.options.dwell_s;
+  add_running_options(cmd, o->req.options.rates);
+  cmd->get_option("--dwell")->description(
+      "Seconds between arrival and departure at a stop, where the sheet in the folder gives no "
+      "arrival (default: 60)");
+  cmd->get_option("--accel")->description(
+      "Acceleration in m/s^2 of the fastest run that times the stations passed (default: "
+      "unbounded)");
+  cmd->get_option("--brake")->description("Braking in m/s^2 of that run (default: unbounded)");
   cmd->add_flag("--force", o->req.force, "Replace the documents already there");
   return [o, number, category, mass, speed_class, context] {
     authoring::DocumentOptions& d = o->req.options;
+    d.dwell_s = d.rates.dwell_s;
     if (number->count() > 0) d.train_number = o->number;
     if (category->count() > 0) d.category = o->category;
     if (mass->count() > 0) d.blocked_mass = o->blocked_mass;

@@ -114,6 +114,14 @@ TEST(DocumentDrift, OneWarningAtTheRowThatDisagrees) {
        "line 20 is not a row of the timetable sheet's table: its bars stand off the table's "
        "columns",
        0},
+      {"a row not read, its station's missing row not told again",
+       {.sheet = with(Carried().sheet, "|     18,51      |", "|     |          |")},
+       File::kTimetableSheet,
+       25,
+       1,
+       "line 25 of the timetable sheet's table is not read as a row: 8 cells where the table "
+       "has 7",
+       0},
       {"another speed on the order form",
        {.order = with(Carried().order, "|    60    |", "|    50    |")},
        File::kSlowdownOrder,

@@ -202,7 +202,8 @@ TEST(MakeDocuments, PlaceholdersAndOptionsAndTheOlderHeader) {
   EXPECT_EQ(given.order.train_number, "12345678");
   EXPECT_EQ(given.order.category, "R");
   EXPECT_EQ(given.sheet.header.speed_class, "V80 A");
-  EXPECT_EQ(given.docs.notes.front(), "the train's number is cut to 8 characters: \"12345678\"");
+  EXPECT_EQ(given.docs.notes.front(),
+            "the train's number is longer than its 8 characters: written \"12345678\"");
 
   // A bar in a value would read as the table's next column.
   DocumentOptions barred_options = o;
