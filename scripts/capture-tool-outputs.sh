@@ -402,6 +402,11 @@ done
 record example-again example ex
 record example-force example ex --force
 hashes "$work/ex" example-force
+# The starter scenario, and new's refusal to write over it.
+record new new starter
+hashes "$work/starter" new
+record new-again new starter
+record help-new new --help
 record pack pack ex --scenario LORVENA --train KQ3390 -o packed --template "$builder"
 # The packed builder is the template's bytes and the scenario after them:
 # only the part after them is this build's behaviour.

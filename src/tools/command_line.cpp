@@ -17,6 +17,7 @@
 #include "tools/explain/explain_command.h"
 #include "tools/inspect/inspect_command.h"
 #include "tools/pack/example_command.h"
+#include "tools/pack/new_command.h"
 #include "tools/pack/pack_command.h"
 #include "tools/pack/unpack_command.h"
 #include "tools/preview/preview_command.h"
@@ -75,6 +76,7 @@ constexpr Command kCommands[] = {
     {"pack", add_pack_command},
     {"unpack", add_unpack_command},
     {"example", add_example_command},
+    {"new", add_new_command},
 };
 // clang-format on
 

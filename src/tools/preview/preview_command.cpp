@@ -11,6 +11,7 @@
 #include "tools/preview/preview_data.h"
 #include "tools/preview/preview_page.h"
 #include "tools/preview/preview_server.h"
+#include "tools/running_options.h"
 #include "tools/scenario_names.h"
 #include "tools/text_inputs.h"
 #include "tools/tool_files.h"
@@ -137,6 +138,7 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
                   "Train code (default: " + std::string(kDefaultTrainCode) +
                       " for a folder, or the train text's name)");
   CLI::Option* force = cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
+  add_running_options(cmd, r.rates);
   output->excludes(serve);
   force->excludes(serve);
   return [o, context] {

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "authoring/timetable/running_model.h"
 #include "tools/command.h"
 
 namespace scenario::tools {
@@ -19,6 +20,8 @@ struct PreviewRequest {
   int port = 8765;
   /// Replace a read-only page file too.
   bool force = false;
+  /// The fastest run's rates, for the page's run and its check alike.
+  authoring::RunningRates rates;
   /// A scenario folder's player documents, which check compares with the
   /// train text: their paths (empty for two texts), and what was read of
   /// them once, before the page (nothing where the folder lacks one).
@@ -34,7 +37,7 @@ struct PreviewRequest {
 int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
 /// `preview DIR|LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
-/// [--train T] [--force]`.
+/// [--train T] [--force] [--accel A] [--brake B] [--dwell S]`.
 Runner add_preview_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools
