@@ -1,8 +1,10 @@
 #include "tools/documents/documents_command.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +26,21 @@ namespace {
 
 std::string shown(const std::string& cp1252) {
   return authoring::escape_controls(authoring::cp1252_to_utf8(cp1252));
+}
+
+/// A value given on the command line (UTF-8 on every host) as the code
+/// page 1252 bytes the documents are written in; empty and a message when
+/// it holds a character the code page cannot.
+std::optional<std::string> document_value(const std::string& option, const std::string& utf8,
+                                          std::ostream& err) {
+  authoring::Cp1252Text text = authoring::utf8_to_cp1252(utf8);
+  if (text.unheld.empty()) return std::move(text.bytes);
+  const char32_t c = text.unheld.front().code_point;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  err << "scenario_tool: " << option << ": " << code
+      << " is not in code page 1252, the documents' encoding; use a character it holds\n";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -121,10 +138,17 @@ Runner add_documents_command(CLI::App& app, const ToolContext& context) {
   return [o, number, category, mass, speed_class, context] {
     authoring::DocumentOptions& d = o->req.options;
     d.dwell_s = d.rates.dwell_s;
-    if (number->count() > 0) d.train_number = o->number;
-    if (category->count() > 0) d.category = o->category;
-    if (mass->count() > 0) d.blocked_mass = o->blocked_mass;
-    if (speed_class->count() > 0) d.speed_class = o->speed_class;
+    const std::tuple<CLI::Option*, const std::string*, std::optional<std::string>*> given[] = {
+        {number, &o->number, &d.train_number},
+        {category, &o->category, &d.category},
+        {mass, &o->blocked_mass, &d.blocked_mass},
+        {speed_class, &o->speed_class, &d.speed_class}};
+    for (const auto& [option, value, target] : given) {
+      if (option->count() == 0) continue;
+      std::optional<std::string> bytes = document_value(option->get_name(), *value, context.err);
+      if (!bytes) return kExitUsage;
+      *target = std::move(*bytes);
+    }
     return run_documents(o->req, context.out, context.err);
   };
 }

@@ -242,6 +242,25 @@ TEST_F(DocumentsCommand, WritesNothingWhereItMayNot) {
   EXPECT_FALSE(std::filesystem::exists(order()));
 }
 
+// Option values arrive as UTF-8 and stand on the documents in code page
+// 1252; a character the code page cannot hold refuses the run before a
+// byte is written.
+TEST_F(DocumentsCommand, OptionValuesAreWrittenInTheDocumentsEncoding) {
+  remove_documents();
+  const auto made = documents({"--category", "\xC3\xA9T", "--number", "2317"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(split_lines(read_file(sheet()))[9].find("\xE9T"), std::string_view::npos);
+
+  remove_documents();
+  const auto refused = documents({"--number", "\xC5\x91" "1"});
+  EXPECT_EQ(refused.status, 64);
+  EXPECT_EQ(refused.err,
+            "scenario_tool: --number: U+0151 is not in code page 1252, the documents' encoding; "
+            "use a character it holds\n");
+  EXPECT_FALSE(std::filesystem::exists(sheet()));
+  EXPECT_FALSE(std::filesystem::exists(order()));
+}
+
 TEST(DocumentsUsage, StatusesOfTheCommandLine) {
   TempDir dir;
   write_file(dir / "line.txt", testing::kSmallLine);
