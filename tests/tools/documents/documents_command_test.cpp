@@ -252,7 +252,9 @@ TEST_F(DocumentsCommand, OptionValuesAreWrittenInTheDocumentsEncoding) {
   EXPECT_NE(split_lines(read_file(sheet()))[9].find("\xE9T"), std::string_view::npos);
 
   remove_documents();
-  const auto refused = documents({"--number", "\xC5\x91" "1"});
+  const auto refused = documents({"--number",
+                                  "\xC5\x91"
+                                  "1"});
   EXPECT_EQ(refused.status, 64);
   EXPECT_EQ(refused.err,
             "scenario_tool: --number: U+0151 is not in code page 1252, the documents' encoding; "
