@@ -301,6 +301,10 @@ for s in "${sets[@]}"; do
   record "$n.check-sarif" check --format sarif "$l" "$t"
   record "$n.check-werror" check --werror "$l" "$t"
   record "$n.check-named" check "$l" "$t" --scenario "$sc" --train "$tr"
+  record "$n.check-rates" check "$l" "$t" --accel 0.5 --brake 0.6 --dwell 30
+  record "$n.times" times "$l" "$t"
+  record "$n.times-json" times --format json "$l" "$t"
+  record "$n.times-rates" times "$l" "$t" --accel 0.5 --brake 0.6 --dwell 30
   for mode in "" --json --no-plan --strict; do
     record "$n.compile$mode" compile "$l" "$t" --scenario "$sc" --train "$tr" --out "out-$n$mode" $mode
     hashes "$work/out-$n$mode" "$n.compile$mode"
@@ -347,6 +351,7 @@ for d in "$work"/corpus/*/; do
   plan=()
   [[ $(cat "$d/plan") == yes ]] || plan=(--no-plan)
   record "$n.check-json" check --format json "$rel/LORVENA_linea.txt" "$rel/LORVENA_KQ3390-.txt"
+  record "$n.times-json" times --format json "$rel/LORVENA_linea.txt" "$rel/LORVENA_KQ3390-.txt"
   record "$n.compile-json" compile --json "$rel/LORVENA_linea.txt" "$rel/LORVENA_KQ3390-.txt" \
     --scenario LORVENA --train KQ3390 --out "out-$n" "${plan[@]}"
   hashes "$work/out-$n" "$n.compile-json"
@@ -368,14 +373,22 @@ record typo-sub-option check --formt json carried/LORVENA_linea.txt carried/LORV
 record compile-missing-option compile carried/LORVENA_linea.txt carried/LORVENA_KQ3390-.txt --scenario LORVENA --train KQ3390
 record check-unreadable check nothing-here.txt carried/LORVENA_KQ3390-.txt
 record check-bad-format check --format xml carried/LORVENA_linea.txt carried/LORVENA_KQ3390-.txt
+record times-bad-rate times --accel 0 carried/LORVENA_linea.txt carried/LORVENA_KQ3390-.txt
 record inspect-json-and-csv inspect --json --csv out-carried/LORVENA_KQ3390.sim
 record inspect-a-text inspect carried/LORVENA_linea.txt
 if [[ -f $work/out-carried/LORVENA_KQ3390.sim ]]; then
   head -c 100 "$work/out-carried/LORVENA_KQ3390.sim" >"$work/cut.sim"
 fi
 record inspect-cut inspect cut.sim
+# The player's documents of each set's train text, into a folder of their own.
+for s in "${sets[@]}"; do
+  read -r n l t _ <<<"$s"
+  record "$n.documents" documents "$l" "$t" --out "docs-$n" --number 2317 --category IR
+  hashes "$work/docs-$n" "$n.documents"
+done
+record help-documents documents --help
 record synthesize-odd-length synthesize odd --length 1500
-for c in check compile inspect draw synthesize explain preview pack unpack example export-carried; do
+for c in check times compile inspect draw synthesize explain preview pack unpack example export-carried; do
   record "help-$c" "$c" --help
 done
 record explain explain
@@ -389,6 +402,11 @@ done
 record example-again example ex
 record example-force example ex --force
 hashes "$work/ex" example-force
+# The starter scenario, and new's refusal to write over it.
+record new new starter
+hashes "$work/starter" new
+record new-again new starter
+record help-new new --help
 record pack pack ex --scenario LORVENA --train KQ3390 -o packed --template "$builder"
 # The packed builder is the template's bytes and the scenario after them:
 # only the part after them is this build's behaviour.

@@ -133,11 +133,18 @@ constexpr CheckRule kRules[] = {
     {"station-time-order", Severity::kWarning, "a station scheduled before the station above it",
      "18,40,0 then 18,20,0", "correct the times so that they do not go backwards"},
     {"schedule-too-fast", Severity::kWarning,
-     "the time between two stations is shorter than the fastest run the speed limits allow (every "
-     "50 m cell at the lower of line speed and slow-down speed, no acceleration, no dwell); not "
-     "judged while a speed or slow-down row has a fault of its own",
+     "the time between two stations is shorter than the fastest run the limits allow: every "
+     "stretch at the lower of line speed and slow-down speed, the train stopping at each timed "
+     "station; with --accel/--brake it speeds up and slows down at those rates, and --dwell is "
+     "added at each stop; not judged while a speed or slow-down row has a fault of its own",
      "8000 m at 80 km/h scheduled in 5 minutes",
      "give the run more time, or raise the speed limits"},
+    {"document-drift", Severity::kWarning,
+     "the timetable sheet or the slow-down order form in the scenario's folder disagrees with "
+     "the train description on a station (matched by kilometre), a kilometre, a time or a "
+     "slow-down: the player reads one thing and drives another",
+     "BORGO ALTINO departs at 18,46 on the sheet, at 18:44 in the train text",
+     "make the documents again with scenario_tool documents --force, or correct the row"},
     {"curve-key", Severity::kWarning,
      "a curve key other than \"curvas\" or \"curvad\" and one class digit: the builder reads "
      "any key with an \"s\" as left-hand, any other as right-hand",

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <ostream>
 
@@ -10,16 +11,20 @@
 #include "tools/check/check_command.h"
 #include "tools/command.h"
 #include "tools/compile/compile_command.h"
+#include "tools/documents/documents_command.h"
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
 #include "tools/inspect/inspect_command.h"
 #include "tools/lsp/lsp_command.h"
 #include "tools/pack/example_command.h"
+#include "tools/pack/new_command.h"
 #include "tools/pack/pack_command.h"
 #include "tools/pack/unpack_command.h"
 #include "tools/preview/preview_command.h"
+#include "tools/running_options.h"
 #include "tools/synthesize/synthesize_command.h"
+#include "tools/times/times_command.h"
 
 namespace scenario::tools {
 
@@ -56,20 +61,26 @@ std::string did_you_mean(const std::string& word, const std::vector<std::string>
 namespace {
 
 // Every subcommand, in the order --help lists them.
+// One a line: packed into columns, every row would move when one is added.
+// clang-format off
 constexpr Command kCommands[] = {
     {"check", add_check_command},
+    {"times", add_times_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
     {"draw", add_draw_command},
     {"synthesize", add_synthesize_command},
     {"explain", add_explain_command},
     {"preview", add_preview_command},
+    {"documents", add_documents_command},
     {"export-carried", add_export_carried_command},
     {"pack", add_pack_command},
     {"unpack", add_unpack_command},
     {"example", add_example_command},
+    {"new", add_new_command},
     {"lsp", add_lsp_command},
 };
+// clang-format on
 
 /// CLI11 would call an unknown subcommand or leading option "not expected":
 /// name it and the nearest ones instead. True when one was named.
@@ -133,6 +144,38 @@ void add_texts_option(CLI::App* cmd, TextArguments& texts, const char* first_hel
         texts.two = true;
       },
       "The train description, after the line description");
+}
+
+namespace {
+
+/// A rate in m/s², finite: CLI::Range alone would let "nan" through, as no
+/// comparison with it fails.
+CLI::Validator rate_range() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double v = 0;
+        if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < 0.01 || v > 20.0) {
+          return "Value " + text + " not in range 0.01 to 20";
+        }
+        return {};
+      },
+      "FLOAT in [0.01 - 20]");
+}
+
+}  // namespace
+
+// Here rather than beside rates_in_words: only the command table and the
+// commands speak to the command line's library.
+void add_running_options(CLI::App* cmd, authoring::RunningRates& rates) {
+  cmd->add_option("--accel", rates.accel_mps2,
+                  "Acceleration of the fastest run in m/s^2 (default: unbounded)")
+      ->check(rate_range());
+  cmd->add_option("--brake", rates.brake_mps2,
+                  "Braking of the fastest run in m/s^2 (default: unbounded)")
+      ->check(rate_range());
+  cmd->add_option("--dwell", rates.dwell_s,
+                  "Seconds at each stop before its departure time (default: 0)")
+      ->check(CLI::Range(0, 3600));
 }
 
 int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -67,6 +67,7 @@ TEST(TextInputs, AFolderReadsAsItsTwoTexts) {
       {"check", {"check"}, {}},
       {"check as JSON, with names", {"check"}, {"--format", "json", "--scenario", "A"}},
       {"check as SARIF", {"check"}, {"--format", "sarif"}},
+      {"times", {"times"}, {"--accel", "0.5"}},
       // The names the folder implies, and the files they name.
       {"compile", {"compile"}, {"--out", out}},
       {"compile as JSON", {"compile"}, {"--out", out, "--json", "--train", "K9"}},

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "authoring/timetable/running_model.h"
 #include "compiler/diagnostic.h"
 
 namespace scenario {
@@ -21,6 +23,15 @@ struct CheckRequest {
   /// against the rule the builder applies to them as well.
   std::string scenario_name;
   std::string train_code;
+  /// The rates schedule-too-fast judges the timetable at.
+  RunningRates rates = {};
+  /// The player's documents in the scenario's folder, compared with the
+  /// train text (document-drift); one not given is not compared. The paths
+  /// only name them.
+  std::optional<std::string> timetable_sheet = {};
+  std::optional<std::string> slowdown_order = {};
+  std::string timetable_sheet_path = {};
+  std::string slowdown_order_path = {};
 };
 
 /// Every problem of the two texts, errors and warnings, ordered by text,

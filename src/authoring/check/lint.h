@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "authoring/text/text_rows.h"
+#include "authoring/timetable/running_model.h"
 #include "compiler/diagnostic.h"
 #include "compiler/row_kinds.h"
 #include "model/build_state.h"
@@ -67,16 +68,11 @@ std::vector<Diagnostic> encoding_problems(SourceOrigin::File file, std::string_v
 
 /// What the rows of both texts say together: objects beyond the route,
 /// stations out of order, times going backwards, schedules faster than the
-/// speed limits allow. Where a speed or slow-down row has a fault, the
-/// schedule is not judged; `unjudged_at`, when given, gets that row's line
-/// if a pair of timed stations would otherwise have been (else it is left).
+/// speed limits allow at `rates` (see schedule_of). Where a speed or
+/// slow-down row has a fault, the schedule is not judged; `unjudged_at`,
+/// when given, gets that row's line if a pair of timed stations would
+/// otherwise have been (else it is left).
 std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train,
-                                       int* unjudged_at = nullptr);
-
-/// The least whole seconds a train needs from `from_m` to `to_m` under the
-/// train description's speed rows and slow-downs: every 50 m cell at the
-/// lower of the two, no acceleration, no dwell. Cells with no known speed
-/// add nothing, so the figure stays a lower bound.
-int64_t fastest_run_s(const std::vector<LintedRow>& train_rows, int64_t from_m, int64_t to_m);
+                                       int* unjudged_at = nullptr, const RunningRates& rates = {});
 
 }  // namespace scenario::authoring

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <utility>
 
+#include "authoring/check/lint.h"
 #include "compiler/diagnostic.h"
 #include "compiler/item_scan.h"
 #include "compiler/row_kinds.h"
 
-// What the lint's row checks (lint.cpp) and its passes over the rows of
-// both texts (lint_semantics.cpp) share; no other file includes it.
+// What the lint's row checks (lint.cpp), its passes over the rows of both
+// texts (lint_semantics.cpp) and the walk through the timetable's stations
+// (timetable/schedule.cpp) share; no other file includes it.
 namespace scenario::authoring::lint_parts {
 
 /// clock_seconds' step for a time that is only compared and shown.
@@ -43,6 +45,17 @@ inline int value_index(RowId kind, std::string_view name) {
     if (k.values[i].name == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+/// The columns a station row's time takes, from its hours to the end of
+/// its seconds; nothing when the row stops short of its seconds.
+inline std::optional<std::pair<int, int>> time_span(const LintedRow& r) {
+  const int hours = value_index(RowId::kStation, "hours");
+  const int seconds = value_index(RowId::kStation, "seconds");
+  if (hours < 0 || seconds < 0 || static_cast<size_t>(seconds) >= r.values.size()) {
+    return std::nullopt;
+  }
+  return std::pair{r.values[hours].column, r.values[seconds].end_column};
 }
 
 }  // namespace scenario::authoring::lint_parts

@@ -603,48 +603,6 @@ TEST(Check, ScheduleWaitsForFaultlessSpeedRows) {
   }
 }
 
-TEST(Check, FastestRunTakesTheLowerOfLineSpeedAndSlowDown) {
-  LintResult train = lint_text(File::kTrainDescription,
-                               "[generale]\n"
-                               "velocita, 0, 90\n"                       // 25 m/s: 2 s a cell
-                               "velocita, 1000, 45\n"                    // 12.5 m/s: 4 s a cell
-                               "rallentamento, 200, 18, 100, 0, 1, 0\n"  // 5 m/s over 2 cells
-                               "[fine]\n");
-  // Cells 0..19: 2 of them slowed to 10 s, 18 at 2 s; cells 20..39 at 4 s.
-  EXPECT_EQ(fastest_run_s(train.rows, 0, 2000), 20 + 36 + 80);
-  EXPECT_EQ(fastest_run_s(train.rows, 0, 50), 2);
-  EXPECT_EQ(fastest_run_s(train.rows, 500, 500), 0);
-  // A line speed off the 5 km/h step runs at the speed its cells keep:
-  // 72 km/h is kept as 70, 14 cells at 2.57 s rather than 2.5 s.
-  LintResult off_step = lint_text(File::kTrainDescription, "[generale]\nvelocita, 0, 72\n[fine]\n");
-  EXPECT_EQ(fastest_run_s(off_step.rows, 0, 700), 36);
-}
-
-TEST(Check, FastestRunTakesTheLowestOfOverlappingSlowDowns) {
-  LintResult train = lint_text(File::kTrainDescription,
-                               "[generale]\n"
-                               "velocita, 0, 90\n"                      // 2 s a cell
-                               "rallentamento, 0, 40, 200, 0, 1, 0\n"   // cells 0..3: 4.5 s
-                               "rallentamento, 100, 18, 50, 0, 1, 0\n"  // cell 2: 10 s
-                               "rallentamento, 300, 0, 500, 0, 1, 0\n"  // at 0 km/h: no bound
-                               "velocita, -100, 45\n"                   // from cell -2: 4 s
-                               "[fine]\n");
-  struct Case {
-    int64_t from_m, to_m, seconds;
-  };
-  const Case cases[] = {
-      {0, 1000, 55},   // 4.5 + 4.5 + 10 + 4.5, cells 4..19 at 2 s, rounded down
-      {100, 150, 10},  // the overlap alone
-      {150, 250, 6},   // 4.5 + 2, rounded down
-      {-200, 0, 8},    // cells -4, -3 have no speed yet
-      {1000, 1000, 0}, {1000, 500, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.from_m) + " .. " + std::to_string(c.to_m));
-    EXPECT_EQ(fastest_run_s(train.rows, c.from_m, c.to_m), c.seconds);
-  }
-}
-
 // The finishing pass meets what check mode places after the builder's stop:
 // here a slow-down's end that cuts short the walk through an earlier
 // slow-down, which the builder finds without room for its point (code 13).
