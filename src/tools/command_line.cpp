@@ -15,6 +15,7 @@
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
+#include "tools/fmt/fmt_command.h"
 #include "tools/inspect/inspect_command.h"
 #include "tools/lsp/lsp_command.h"
 #include "tools/pack/example_command.h"
@@ -65,6 +66,7 @@ namespace {
 // clang-format off
 constexpr Command kCommands[] = {
     {"check", add_check_command},
+    {"fmt", add_fmt_command},
     {"times", add_times_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
