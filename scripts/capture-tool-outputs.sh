@@ -380,6 +380,13 @@ if [[ -f $work/out-carried/LORVENA_KQ3390.sim ]]; then
   head -c 100 "$work/out-carried/LORVENA_KQ3390.sim" >"$work/cut.sim"
 fi
 record inspect-cut inspect cut.sim
+# The player's documents of each set's train text, into a folder of their own.
+for s in "${sets[@]}"; do
+  read -r n l t _ <<<"$s"
+  record "$n.documents" documents "$l" "$t" --out "docs-$n" --number 2317 --category IR
+  hashes "$work/docs-$n" "$n.documents"
+done
+record help-documents documents --help
 record synthesize-odd-length synthesize odd --length 1500
 for c in check times compile inspect draw synthesize explain preview pack unpack example export-carried; do
   record "help-$c" "$c" --help
@@ -395,6 +402,11 @@ done
 record example-again example ex
 record example-force example ex --force
 hashes "$work/ex" example-force
+# The starter scenario, and new's refusal to write over it.
+record new new starter
+hashes "$work/starter" new
+record new-again new starter
+record help-new new --help
 record pack pack ex --scenario LORVENA --train KQ3390 -o packed --template "$builder"
 # The packed builder is the template's bytes and the scenario after them:
 # only the part after them is this build's behaviour.

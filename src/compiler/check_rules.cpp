@@ -139,6 +139,12 @@ constexpr CheckRule kRules[] = {
      "added at each stop; not judged while a speed or slow-down row has a fault of its own",
      "8000 m at 80 km/h scheduled in 5 minutes",
      "give the run more time, or raise the speed limits"},
+    {"document-drift", Severity::kWarning,
+     "the timetable sheet or the slow-down order form in the scenario's folder disagrees with "
+     "the train description on a station (matched by kilometre), a kilometre, a time or a "
+     "slow-down: the player reads one thing and drives another",
+     "BORGO ALTINO departs at 18,46 on the sheet, at 18:44 in the train text",
+     "make the documents again with scenario_tool documents --force, or correct the row"},
     {"curve-key", Severity::kWarning,
      "a curve key other than \"curvas\" or \"curvad\" and one class digit: the builder reads "
      "any key with an \"s\" as left-hand, any other as right-hand",

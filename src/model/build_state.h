@@ -16,7 +16,9 @@ namespace scenario {
 /// Where in a source text a recorded code arose. Not part of the compiled
 /// files: the author tools report it beside the code.
 struct SourceOrigin {
-  enum class File { kNone, kLineDescription, kTrainDescription };
+  // The two documents come last: only the author tools point into them,
+  // never the builder's readers.
+  enum class File { kNone, kLineDescription, kTrainDescription, kTimetableSheet, kSlowdownOrder };
   File file = File::kNone;
   int line = 0;    // 1-based; 0 when no item is known
   int column = 0;  // 1-based

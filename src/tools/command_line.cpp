@@ -11,6 +11,7 @@
 #include "tools/check/check_command.h"
 #include "tools/command.h"
 #include "tools/compile/compile_command.h"
+#include "tools/documents/documents_command.h"
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
@@ -18,6 +19,7 @@
 #include "tools/inspect/inspect_command.h"
 #include "tools/lsp/lsp_command.h"
 #include "tools/pack/example_command.h"
+#include "tools/pack/new_command.h"
 #include "tools/pack/pack_command.h"
 #include "tools/pack/unpack_command.h"
 #include "tools/preview/preview_command.h"
@@ -60,22 +62,27 @@ std::string did_you_mean(const std::string& word, const std::vector<std::string>
 namespace {
 
 // Every subcommand, in the order --help lists them.
+// One a line: packed into columns, every row would move when one is added.
+// clang-format off
 constexpr Command kCommands[] = {
     {"check", add_check_command},
-    {"times", add_times_command},
     {"fmt", add_fmt_command},
+    {"times", add_times_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
     {"draw", add_draw_command},
     {"synthesize", add_synthesize_command},
     {"explain", add_explain_command},
     {"preview", add_preview_command},
+    {"documents", add_documents_command},
     {"export-carried", add_export_carried_command},
     {"pack", add_pack_command},
     {"unpack", add_unpack_command},
     {"example", add_example_command},
+    {"new", add_new_command},
     {"lsp", add_lsp_command},
 };
+// clang-format on
 
 /// CLI11 would call an unknown subcommand or leading option "not expected":
 /// name it and the nearest ones instead. True when one was named.

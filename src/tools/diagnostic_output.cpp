@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "compiler/check_rules.h"
 #include "scenario_version.h"
@@ -19,6 +20,8 @@ const std::string& path_of(File f, const CheckedTexts& t) {
   static const std::string kNone;
   if (f == File::kLineDescription) return t.line_path;
   if (f == File::kTrainDescription) return t.train_path;
+  if (f == File::kTimetableSheet) return t.sheet_path;
+  if (f == File::kSlowdownOrder) return t.order_path;
   return kNone;
 }
 
@@ -26,6 +29,8 @@ const std::string& text_of(File f, const CheckedTexts& t) {
   static const std::string kNone;
   if (f == File::kLineDescription) return t.line_text;
   if (f == File::kTrainDescription) return t.train_text;
+  if (f == File::kTimetableSheet) return t.sheet_text;
+  if (f == File::kSlowdownOrder) return t.order_text;
   return kNone;
 }
 
@@ -114,13 +119,26 @@ void print_text(const std::vector<Diagnostic>& ds, const CheckedTexts& texts, st
   // from its start would make the listing quadratic in the text's lines.
   const SourceLines line_lines(texts.line_text);
   const SourceLines train_lines(texts.train_text);
+  // The documents' only when a diagnostic points into them.
+  std::optional<SourceLines> sheet_lines, order_lines;
+  const auto document_line = [](std::optional<SourceLines>& lines, const std::string& text,
+                                int line) {
+    if (!lines) lines.emplace(text);
+    return lines->line(line);
+  };
   size_t errors = 0, warnings = 0;
   for (const Diagnostic& d : ds) {
     (d.severity == Severity::kError ? errors : warnings) += 1;
-    const std::string_view source = d.at.file == File::kLineDescription ? line_lines.line(d.at.line)
-                                    : d.at.file == File::kTrainDescription
-                                        ? train_lines.line(d.at.line)
-                                        : std::string_view();
+    std::string_view source;
+    if (d.at.file == File::kLineDescription) {
+      source = line_lines.line(d.at.line);
+    } else if (d.at.file == File::kTrainDescription) {
+      source = train_lines.line(d.at.line);
+    } else if (d.at.file == File::kTimetableSheet) {
+      source = document_line(sheet_lines, texts.sheet_text, d.at.line);
+    } else if (d.at.file == File::kSlowdownOrder) {
+      source = document_line(order_lines, texts.order_text, d.at.line);
+    }
     print_at(d, texts, source, out);
   }
   if (errors + warnings == 0) {

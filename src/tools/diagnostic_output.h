@@ -16,6 +16,9 @@ namespace scenario::tools {
 struct CheckedTexts {
   std::string line_path, line_text;
   std::string train_path, train_text;
+  /// The player's documents, where check compared them.
+  std::string sheet_path = {}, sheet_text = {};
+  std::string order_path = {}, order_text = {};
 };
 
 /// One diagnostic in the text form, with its source line and notes. For a

@@ -75,6 +75,15 @@ int read_description(const std::string& what, const std::string& path, std::stri
   return 0;
 }
 
+int read_if_present(const std::string& what, const std::string& path,
+                    std::optional<std::string>* text, std::ostream& err) {
+  if (host_entry(path) == HostEntry::kNone) return 0;
+  std::string bytes;
+  if (const int status = read_description(what, path, &bytes, err); status != 0) return status;
+  *text = std::move(bytes);
+  return 0;
+}
+
 bool read_from_disk(const std::string& what, const std::string& path, std::string* bytes,
                     std::ostream& err) {
   return read_description(what, path, bytes, err) == 0;

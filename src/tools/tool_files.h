@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -35,6 +36,11 @@ int read_input(const std::string& what, const std::string& path, uint64_t max_by
 /// kMaxDescriptionLines lines.
 int read_description(const std::string& what, const std::string& path, std::string* text,
                      std::ostream& err);
+
+/// read_description of a text a folder may lack (a player's document):
+/// nothing in `text` and 0 when nothing is at `path`.
+int read_if_present(const std::string& what, const std::string& path,
+                    std::optional<std::string>* text, std::ostream& err);
 
 /// read_description: true when the text was read.
 bool read_from_disk(const std::string& what, const std::string& path, std::string* bytes,

@@ -34,8 +34,10 @@ function checked(line, train) {
 // The three texts: the carried scenario, the generated 1000 km route, and
 // the carried scenario with a signal put into a cell already taken, a row
 // of a key word the builder does not know (an error and a warning, both
-// with a place on the route) and a sand value that is no whole number (an
-// error of a [generale] row, with no place).
+// with a place on the route), a sand value that is no whole number (an
+// error of a [generale] row, with no place) and BORGO ALTINO's time brought
+// forward to 18:35, so that the leg to it has less time than its fastest
+// run (952 s) and the one after it keeps its slack.
 function prepare() {
   fs.rmSync(work, {recursive: true, force: true});
   fs.mkdirSync(work, {recursive: true});
@@ -53,6 +55,8 @@ function prepare() {
   lines.splice(signal + 1, 0, lines[signal], 'frobnicate,    3000, 1');
   const sand = lines.findIndex((l) => l.startsWith('sabbia'));
   lines[sand] = lines[sand].replace(/\d+$/, '$&.5');
+  const borgo = lines.findIndex((l) => l.endsWith('BORGO ALTINO'));
+  lines[borgo] = lines[borgo].replace('18,44', '18,35');
   fs.writeFileSync(path.join(bad, train), lines.join('\r\n'), 'latin1');
   return {
     lorvena: [path.join(lor, line), path.join(lor, train)],
@@ -282,7 +286,7 @@ async function inspectPage(page, name, expected) {
 // carry value axes, a slow-down and a station show what they occupy, a
 // station passed without stopping says so, and objects past the builder's
 // stop are drawn apart.
-const legendNames = ['gradient', 'line speed', 'slow-down', 'warning board', 'cells before a warning board',
+const legendNames = ['gradient', 'line speed', 'fastest run', 'slow-down', 'warning board', 'cells before a warning board',
   'adhesion', 'curve left', 'curve right', 'montagna range', 'montagna marker', 'signal', 'speed board',
   'abbattimento point', 'text board', 'station stop', 'station passed without stopping', 'station area',
   'cells an object occupies (hover: across all rows)', 'past the builder\'s stop: a player never gets it',
@@ -383,6 +387,90 @@ async function staticPages(browser, texts) {
   }
 }
 
+// The fastest run's pixels in the speed row: its colour, give or take the
+// edges' antialiasing.
+async function fastestInk(page) {
+  return page.evaluate(() => {
+    const data = JSON.parse(document.getElementById('route-data').textContent);
+    const hex = data.colours.fastest;
+    const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    const c = document.getElementById('prof'), dpr = c.width / c.clientWidth;
+    const b = window.preview.band('speed');
+    const px = c.getContext('2d').getImageData(Math.round(b.left * dpr), Math.round(b.top * dpr),
+      Math.round(b.w * dpr), Math.round(b.h * dpr)).data;
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      if (want.every((v, k) => Math.abs(px[i + k] - v) <= 24)) n++;
+    }
+    return n;
+  });
+}
+
+// Each leg's figures stand on the row of the station that ends it, as the
+// data gives them; a row without slack is marked.
+async function legCells(page) {
+  return page.evaluate(() => {
+    const data = JSON.parse(document.getElementById('route-data').textContent);
+    const rows = new Map([...document.querySelectorAll('#stations tbody tr')].map((r) => [+r.dataset.m, r]));
+    const text = (v) => v === null ? '—' : String(v);
+    const wrong = [];
+    for (const leg of data.run.legs) {
+      const r = rows.get(leg.to);
+      const cells = r ? ['sched', 'fastest', 'slack'].map((k) => r.querySelector('td.' + k).textContent) : [];
+      const want = [text(leg.sched), text(leg.fastest), text(leg.slack)];
+      if (JSON.stringify(cells) !== JSON.stringify(want)) wrong.push(leg.to + ': ' + cells.join('/') + ' for ' + want.join('/'));
+    }
+    return {legs: data.run.legs, wrong, noSlack: [...document.querySelectorAll('#stations tr.no-slack')].map((r) => r.cells[0].textContent),
+      caption: document.getElementById('run-caption').textContent};
+  });
+}
+
+// The carried scenario at 0.5 m/s² up and 0.6 m/s² down: the fastest run
+// curves up from each stop and down into the next, under the line speed.
+async function fastestRun(browser, [line, train], problems) {
+  const html = path.join(work, 'lorvena-fastest.html');
+  run('preview', line, train, '--accel', '0.5', '--brake', '0.6', '-o', html);
+  const page = await browser.newPage({viewport: {width: 1600, height: 1000}});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto('file://' + html);
+  await page.waitForSelector('body[data-ready="1"]', {timeout: 20000});
+  check(errors.length === 0, `fastest: no script error ${errors.join('; ')}`);
+  const ink = await fastestInk(page);
+  figures.fastestRunPixels = ink;
+  check(ink > 300, `fastest: the fastest run is drawn in the speed row (${ink} pixels)`);
+  const cells = await legCells(page);
+  check(cells.legs.length === 9 && cells.wrong.length === 0,
+    `fastest: the ${cells.legs.length} legs' sched., fastest and slack cells are the data's ${cells.wrong.join('; ')}`);
+  check(cells.legs.every((l) => l.slack > 0) && cells.noSlack.length === 0, 'fastest: every carried leg has slack, none is marked');
+  check(cells.caption.includes('accelerating at 0.5 m/s², braking at 0.6 m/s²'), `fastest: the caption names the rates (${cells.caption})`);
+  // VALDORNO to BORGO ALTINO, where the run speeds up from the first stop
+  // and brakes into the second; hover in the middle names its speed.
+  await page.evaluate(() => window.preview.setView(-500, 20500));
+  await page.waitForTimeout(100);
+  const box = await page.locator('#view').boundingBox();
+  const at = await page.evaluate(() => window.preview.at('speed', 10000));
+  await page.mouse.move(box.x + at.x, box.y + at.y + 20);
+  await page.waitForTimeout(80);
+  const tip = await page.locator('#tip').textContent();
+  check(/fastest run \d+ km\/h/.test(tip), `fastest: hover on the speed row names the fastest run's speed (${tip.split('\n')[0]})`);
+  await page.mouse.move(5, 5);  // off the view: no tip in the picture
+  await page.waitForTimeout(80);
+  await page.screenshot({path: path.join(artifacts, 'preview-lorvena-fastest.png')});
+  await page.close();
+
+  // The problems page: BORGO ALTINO's leg has no slack, and only its row is marked.
+  const bad = path.join(work, 'problems-fastest.html');
+  run('preview', problems[0], problems[1], '-o', bad);
+  const p2 = await browser.newPage({viewport: {width: 1600, height: 1000}});
+  await p2.goto('file://' + bad);
+  await p2.waitForSelector('body[data-ready="1"]', {timeout: 20000});
+  const marked = await legCells(p2);
+  check(marked.noSlack.length === 1 && marked.noSlack[0] === 'BORGO ALTINO' && marked.wrong.length === 0,
+    `problems: exactly one row without slack (${marked.noSlack.join(', ')})`);
+  await p2.close();
+}
+
 async function request(port, method, target) {
   const r = await fetch(`http://127.0.0.1:${port}${target}`, {method});
   return r.status;
@@ -473,6 +561,7 @@ const browser = await chromium.launch({
 });
 try {
   await staticPages(browser, texts);
+  await fastestRun(browser, texts.lorvena, texts.problems);
   await hostilePages(browser, prepareHostile(texts.lorvena));
   await served(browser, texts.lorvena);
 } finally {

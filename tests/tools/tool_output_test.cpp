@@ -54,6 +54,7 @@ TEST(ToolOutput, EveryCommandRefusesAPipeAndReplacesAReadOnlyFileOnlyWithForce) 
       {"preview", dir / "page.html", {"preview", line, train, "-o", dir / "page.html"}},
       {"synthesize", dir / "synth/train.txt", {"synthesize", dir / "synth", "--length", "100000"}},
       {"example", dir / "ex/notes.txt", {"example", dir / "ex"}},
+      {"new", dir / "nw/timetable_sheet.txt", {"new", dir / "nw"}},
       {"export-carried", dir / "exp/LORVENA_KQ3390_note.txt", {"export-carried", dir / "exp"}},
   };
   // The other files compile would replace: a refusal must leave them.

@@ -11,6 +11,7 @@
 
 #include "authoring/check/builders_record.h"
 #include "authoring/check/compile_run.h"
+#include "authoring/check/document_drift.h"
 #include "authoring/check/lint.h"
 #include "authoring/check/lint_profiles.h"
 #include "authoring/text/shown_text.h"
@@ -27,7 +28,19 @@ namespace {
 using File = SourceOrigin::File;
 
 int file_rank(File f) {
-  return f == File::kLineDescription ? 0 : f == File::kTrainDescription ? 1 : 2;
+  switch (f) {
+    case File::kLineDescription:
+      return 0;
+    case File::kTrainDescription:
+      return 1;
+    case File::kTimetableSheet:
+      return 2;
+    case File::kSlowdownOrder:
+      return 3;
+    case File::kNone:
+      break;
+  }
+  return 4;
 }
 
 /// 0 for the rules that name a cause other diagnostics at the row follow
@@ -293,6 +306,9 @@ std::vector<Diagnostic> checked(const std::string& line_text, const std::string&
       if (!(covered && d.rule == "beyond-route")) all.push_back(std::move(d));
     }
     for (Diagnostic& d : lint_profile_order(line, train)) all.push_back(std::move(d));
+    for (Diagnostic& d : lint_document_drift(train, req.timetable_sheet, req.slowdown_order)) {
+      all.push_back(std::move(d));
+    }
     hidden_by_short_rows(line_text, train_text, line, train, compile, workspace, all);
     // A value out of its range on a row with an error is seldom news: the
     // error is what to mend first, and often says the same. So is the fill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ struct CheckRequest {
   std::string train_code;
   /// The rates schedule-too-fast judges the timetable at.
   RunningRates rates = {};
+  /// The player's documents in the scenario's folder, compared with the
+  /// train text (document-drift); one not given is not compared. The paths
+  /// only name them.
+  std::optional<std::string> timetable_sheet = {};
+  std::optional<std::string> slowdown_order = {};
+  std::string timetable_sheet_path = {};
+  std::string slowdown_order_path = {};
 };
 
 /// Every problem of the two texts, errors and warnings, ordered by text,

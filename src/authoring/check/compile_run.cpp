@@ -13,6 +13,10 @@ const char* description_name(SourceOrigin::File f) {
       return "line description";
     case SourceOrigin::File::kTrainDescription:
       return "train description";
+    case SourceOrigin::File::kTimetableSheet:
+      return "timetable sheet";
+    case SourceOrigin::File::kSlowdownOrder:
+      return "slow-down order form";
     case SourceOrigin::File::kNone:
       break;
   }

@@ -345,6 +345,72 @@ void markdown_running_times(std::string* md) {
       "not those the builder reads).\n";
 }
 
+void markdown_documents(std::string* md) {
+  *md +=
+      "\n## The player's documents\n\n"
+      "`scenario_tool documents` writes the timetable sheet and the slow-down order form from "
+      "the train description, in these layouts; `check` compares the ones in a scenario's "
+      "folder with it (`document-drift`). Both are plain text of fixed-width columns between "
+      "bars; a value too wide for its cell is cut there, so that the bars stay in their "
+      "columns.\n\n"
+      "### Timetable sheet (`timetable_sheet.txt`)\n\n"
+      "Lines 1 to 16: two empty lines; the header box, three cells 19, 45 and 14 wide (\"TRENO "
+      "n.\" and the train's number; \"da: \" and the origin over \"a: \" and the destination, "
+      "the colons one above the other; the speed class over the braked mass in percent, both "
+      "centred); the boxes \"CLASSIFICAZIONE\" (the category, centred) and \"MASSA BLOCCATA\" "
+      "(the blocked mass after six blanks); an empty line; the table's head. Then one table "
+      "row per point, in kilometre order, two blank rows, the foot and an empty line: 20 lines "
+      "more than rows. Every table line is 83 characters: a blank and seven columns between "
+      "bars at offsets 1, 7, 13, 24, 30, 59, 76 and 82.\n\n"
+      "| Column | Width | Content | Layout |\n|---|---|---|---|\n"
+      "| Vel. Lim. | 5 | the stored line speed, km/h, where it changes (repeats dropped) | "
+      "right-aligned in 4, one blank |\n"
+      "| Vel. Marc. | 5 | a second speed on the same rows | right-aligned in 3, two blanks |\n"
+      "| Progr Km | 10 | the kilometre: `0` at 0 m, else `19+500` | left-aligned |\n"
+      "| No Rs | 5 | blank | |\n"
+      "| Localita' di Servizio | 28 | the station's name (at most 27 characters), `Cartello "
+      "indicatore` on a row of a speed change alone | one blank, left-aligned |\n"
+      "| Orario | 16 | `hh,mm` (hours modulo 24): a stop ` 18,43   18,44  `, the first "
+      "station `         18,20  `, a station passed and the last `     18,21      `, a board "
+      "row blank | a time starting at offset 3 or less is an arrival, 4 to 6 a single time, "
+      "7 or more a departure; hours of one digit are read too |\n"
+      "| Rec | 5 | a small number on some station rows | two blanks, left-aligned |\n\n"
+      "A station's row stands at its position; the first timed station shows its departure, "
+      "each stop its arrival (the departure less `--dwell`, 60 s by default, down to the "
+      "minute) and departure, the last timed station its time as one time, and a station "
+      "passed the minute at which the fastest run between the stops around it reaches it, "
+      "scaled to the scheduled time.\n\n"
+      "### Slow-down order form (`slowdown_order.txt`)\n\n"
+      "Lines 1 to 12: an empty line, \"Modulo M. 3\", \"ORDINE DI RALLENTAMENTO\", a rule, "
+      "`  Linea  ` and the line's name (the first and the last station), an empty line, "
+      "`  Si ordina al macchinista del treno ` with the category, a blank and the number, "
+      "then ` di effettuare i seguenti rallentamenti`, a rule and the table's head. Slow-down "
+      "k stands on table line 2k - 1 (line 11 + 2k), blank rows between and after; the table "
+      "has 26 lines, or twice the slow-downs where that is more. Then the foot, an empty "
+      "line and the six lines of the legend, without an empty line after. Every table line "
+      "is 82 characters: a blank and six columns between bars at offsets 1, 5, 34, 47, 58, "
+      "68 and 81.\n\n"
+      "| Column | Width | Content | Layout |\n|---|---|---|---|\n"
+      "| N. | 3 | the number, in route order | ` 1 `, from 10 on ` 10` |\n"
+      "| FRA LE STAZIONI | 28 | the last station at or before the start, `-`, the first at "
+      "or past the end (at most 26 characters) | two blanks, left-aligned |\n"
+      "| Inizio dopo il cippo chilometrico | 12 | `67` on a whole kilometre (read back as any "
+      "start after post 67, up to 67+999), else `67+300` | four blanks, left-aligned |\n"
+      "| Velocita' | 10 | the speed, km/h | four blanks, left-aligned |\n"
+      "| Lunghezza metri | 9 | the length, m | two blanks, left-aligned |\n"
+      "| Prescrizioni specifiche | 12 | blank | |\n\n"
+      "### What `document-drift` compares\n\n"
+      "Each station of the train description with a readable row needs a sheet row at its "
+      "kilometre (names are not compared: a sheet abbreviates them). The first timed "
+      "station's and each stop's departure, and the last timed station's time, must show the "
+      "same minute; a stop shown with one time, and a station passed shown with an arrival "
+      "or a departure, are drift. Each slow-down needs an order row of the same start, speed "
+      "and length, and each order row a slow-down. A table line whose bars stand off their "
+      "columns, or that cannot be read as a row, is one warning. Rows at kilometres without a "
+      "station, the speed columns and the times of stations passed are not compared; nor is "
+      "a document without its layout's table.\n";
+}
+
 void markdown_glossary(std::string* md) {
   *md +=
       "\n## Glossary\n\nThe Italian words of the texts and of the builder, which stay as "
@@ -372,6 +438,7 @@ std::string format_reference_markdown() {
       "- [Key words](#key-words)\n- [Row kinds](#row-kinds)\n"
       "- [What `inspect` prints](#what-inspect-prints)\n- [Rules of `check`](#rules-of-check)\n"
       "- [Running times](#running-times)\n"
+      "- [The player's documents](#the-players-documents)\n"
       "- [Glossary](#glossary)\n\n";
   markdown_file_rules(&md);
   markdown_zones(&md);
@@ -387,6 +454,7 @@ std::string format_reference_markdown() {
   markdown_inspect(&md);
   markdown_check_rules(&md);
   markdown_running_times(&md);
+  markdown_documents(&md);
   markdown_glossary(&md);
   return md;
 }

@@ -13,9 +13,9 @@ struct RouteColour {
 
 /// One palette for `draw` and the preview page (which receives it in its
 /// data), so that a mark has the same colour in the picture and on the page.
-/// The last four are the page's alone: the cells before a warning board, a
-/// station passed without stopping, an object past the builder's stop, and
-/// the cells an object occupies.
+/// The last five are the page's alone: the cells before a warning board, a
+/// station passed without stopping, an object past the builder's stop, the
+/// cells an object occupies, and the fastest run the limits allow.
 inline constexpr RouteColour kRouteColours[] = {
     {"gradient", "#7a4a00"},      {"speed", "#1f4e99"},    {"slow", "#c0392b"},
     {"warning", "#e67e22"},       {"adhesion", "#2b7a2b"}, {"curveL", "#2e86c1"},
@@ -24,7 +24,7 @@ inline constexpr RouteColour kRouteColours[] = {
     {"station", "#c0392b"},       {"area", "#f5d5d0"},     {"problem", "#c0392b"},
     {"warnProblem", "#e67e22"},   {"plan", "#333"},        {"planFaint", "#d0d0d0"},
     {"beforeWarning", "#999999"}, {"passed", "#a6acaf"},   {"unplaced", "#c2185b"},
-    {"footprint", "#0097a7"},
+    {"footprint", "#0097a7"},     {"fastest", "#6c3483"},
 };
 
 /// The colour of `key`; a key the palette lacks does not compile.

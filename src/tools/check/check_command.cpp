@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "authoring/check/check.h"
+#include "authoring/scenario/scenario_folder.h"
 #include "platform/file_system.h"
 #include "tools/diagnostic_output.h"
 #include "tools/exit_status.h"
@@ -16,6 +17,29 @@ namespace scenario::tools {
 
 using authoring::check_texts;
 using authoring::CheckRequest;
+
+namespace {
+
+/// The documents whose paths `req` names, where they are there, into `req`
+/// and `texts`. Returns 0, or 65 or 66 after a line on `err`.
+int read_documents(CheckRequest& req, CheckedTexts& texts, std::ostream& err) {
+  const std::pair<const std::string*, std::optional<std::string>*> documents[] = {
+      {&req.timetable_sheet_path, &req.timetable_sheet},
+      {&req.slowdown_order_path, &req.slowdown_order}};
+  for (const auto& [path, text] : documents) {
+    // A document the folder lacks is not compared.
+    if (path->empty()) continue;
+    const char* what = text == &req.timetable_sheet ? "timetable sheet" : "slow-down order";
+    if (const int status = read_if_present(what, *path, text, err); status != 0) return status;
+  }
+  texts.sheet_path = req.timetable_sheet_path;
+  texts.sheet_text = req.timetable_sheet.value_or("");
+  texts.order_path = req.slowdown_order_path;
+  texts.order_text = req.slowdown_order.value_or("");
+  return 0;
+}
+
+}  // namespace
 
 int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ostream& out,
               std::ostream& err) {
@@ -30,9 +54,11 @@ int run_check(const CheckRequest& req, CheckFormat format, bool werror, std::ost
       status != 0) {
     return status;
   }
+  CheckRequest with_documents = req;
+  if (const int status = read_documents(with_documents, texts, err); status != 0) return status;
   std::vector<Diagnostic> ds;
   try {
-    ds = check_texts(texts.line_text, texts.train_text, req);
+    ds = check_texts(texts.line_text, texts.train_text, with_documents);
   } catch (const FileError& e) {
     err << "scenario_tool: the compile stage failed: " << e.what() << "\n";
     return kExitSoftware;
@@ -81,6 +107,10 @@ Runner add_check_command(CLI::App& app, const ToolContext& context) {
     if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
     o->check.line_text_path = in.line_text_path;
     o->check.train_text_path = in.train_text_path;
+    if (!in.folder.empty()) {
+      o->check.timetable_sheet_path = joined(in.folder, authoring::kPackTextNames[4]);
+      o->check.slowdown_order_path = joined(in.folder, authoring::kPackTextNames[3]);
+    }
     const CheckFormat format = o->format == "json"    ? CheckFormat::kJson
                                : o->format == "sarif" ? CheckFormat::kSarif
                                                       : CheckFormat::kText;

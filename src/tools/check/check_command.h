@@ -9,7 +9,8 @@ namespace scenario::tools {
 
 enum class CheckFormat { kText, kJson, kSarif };
 
-/// Reads both texts, checks them and prints the result. Returns 0 with no
+/// Reads both texts (and the documents whose paths `req` names, where they
+/// are there), checks them and prints the result. Returns 0 with no
 /// error (warnings allowed), 1 with an error or, with `werror`, a warning,
 /// 66 when a text cannot be read, 65 when it is above the size the tools
 /// read.

@@ -5,8 +5,17 @@
 
 #include "authoring/check/check.h"
 #include "authoring/check/lint.h"
+#include "authoring/editor/completion.h"
+#include "authoring/editor/definition.h"
+#include "authoring/editor/editor_text.h"
+#include "authoring/editor/fixes.h"
+#include "authoring/editor/hover.h"
+#include "authoring/editor/inlay_hints.h"
+#include "authoring/editor/outline.h"
+#include "authoring/route/scenario_facts.h"
 #include "authoring/scenario/pairing.h"
 #include "authoring/text/text_encoding.h"
+#include "authoring/text/text_format.h"
 #include "output/compile_stage.h"
 #include "scenario_version.h"
 
@@ -187,6 +196,14 @@ const Server::Method Server::kMethods[] = {
     {"workspace/didChangeWatchedFiles", &Server::did_change_watched_files,
      MethodKind::kNotification},
     {"$/cancelRequest", &Server::cancel_request, MethodKind::kNotification},
+    {"textDocument/hover", &Server::hover, MethodKind::kRequest},
+    {"textDocument/inlayHint", &Server::inlay_hint, MethodKind::kRequest},
+    {"textDocument/completion", &Server::completion, MethodKind::kRequest},
+    {"textDocument/documentSymbol", &Server::document_symbol, MethodKind::kRequest},
+    {"textDocument/definition", &Server::definition, MethodKind::kRequest},
+    {"textDocument/codeAction", &Server::code_action, MethodKind::kRequest},
+    {"textDocument/formatting", &Server::formatting, MethodKind::kRequest},
+    {"textDocument/rangeFormatting", &Server::range_formatting, MethodKind::kRequest},
 };
 
 std::vector<std::string_view> Server::method_names() {
@@ -299,6 +316,14 @@ json Server::initialize(const json& params) {
   }
   related_information_ = member(member(member(capabilities, "textDocument"), "publishDiagnostics"),
                                 "relatedInformation") == true;
+  const json& text_document = member(capabilities, "textDocument");
+  markdown_hover_ = lists(member(member(text_document, "hover"), "contentFormat"), "markdown");
+  snippets_ = member(member(member(text_document, "completion"), "completionItem"),
+                     "snippetSupport") == true;
+  hierarchical_symbols_ =
+      member(member(text_document, "documentSymbol"), "hierarchicalDocumentSymbolSupport") == true;
+  document_changes_ =
+      member(member(member(capabilities, "workspace"), "workspaceEdit"), "documentChanges") == true;
   const json& options = member(params, "initializationOptions");
   if (const json& debounce = member(options, "debounceMs"); debounce.is_number_integer()) {
     scheduler_.set_debounce(Duration{clamped_int(debounce)});
@@ -314,7 +339,15 @@ json Server::initialize(const json& params) {
   json result = {{"capabilities",
                   {{"positionEncoding", encoding},
                    {"textDocumentSync",
-                    {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}}}},
+                    {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+                   {"hoverProvider", true},
+                   {"inlayHintProvider", true},
+                   {"completionProvider", {{"triggerCharacters", {"["}}}},
+                   {"documentSymbolProvider", true},
+                   {"definitionProvider", true},
+                   {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+                   {"documentFormattingProvider", true},
+                   {"documentRangeFormattingProvider", true}}},
                  {"serverInfo", {{"name", "scenario_tool"}, {"version", SCENARIO_VERSION}}}};
   // Clients that predate positionEncoding take the answer from here.
   if (offset_encoding.is_array()) result["offsetEncoding"] = encoding;
@@ -381,6 +414,9 @@ json Server::did_close(const json& params) {
   scheduler_.closed(opened_uri);
   disk_verdicts_.erase(opened_uri);
   told_alone_.erase(opened_uri);
+  published_.erase(opened_uri);
+  editor_texts_.erase(opened_uri);
+  facts_.erase(opened_uri);
   documents_.close(uri);
   notify("textDocument/publishDiagnostics", {{"uri", opened_uri}, {"diagnostics", json::array()}});
   // Its partners now read it from disk.
@@ -557,6 +593,8 @@ void Server::check(const Document& document) {
   }
   if (partner) told_alone_.erase(document.uri());
   if (!scheduler_.may_publish(document.uri(), ticket)) return;
+  published_[document.uri()] =
+      Published{document.generation(), partner ? partner->uri : std::string(), published};
   json diagnostics = json::array();
   for (const Diagnostic& d : published)
     diagnostics.push_back(diagnostic_json(d, document, partner));
@@ -633,6 +671,266 @@ json Server::diagnostic_json(const Diagnostic& d, const Document& document,
   }
   out["message"] = std::move(message);
   return out;
+}
+
+const authoring::EditorText& Server::editor_text(const Document& document) {
+  EditorEntry& entry = editor_texts_[document.uri()];
+  if (!entry.text || entry.generation != document.generation()) {
+    entry.text =
+        std::make_unique<authoring::EditorText>(file_of(document.role()), document.view().bytes);
+    entry.generation = document.generation();
+  }
+  return *entry.text;
+}
+
+const authoring::ScenarioFacts* Server::facts_for(const Document& document) {
+  const std::optional<Partner> partner = find_partner(document);
+  const uint64_t partner_generation = partner && partner->open ? partner->open->generation() : 0;
+  FactsEntry& entry = facts_[document.uri()];
+  if (!entry.facts || entry.generation != document.generation() ||
+      entry.partner_generation != partner_generation || !partner || !partner->open) {
+    const bool is_line = document.role() == TextRole::kLine;
+    const std::string& own = document.view().bytes;
+    const std::string partner_text = !partner        ? std::string()
+                                     : partner->open ? partner->open->view().bytes
+                                                     : partner->disk_bytes;
+    entry.facts = std::make_unique<authoring::ScenarioFacts>(authoring::scenario_facts(
+        is_line ? own : partner_text, is_line ? partner_text : own, workspace_.get()));
+    entry.generation = document.generation();
+    entry.partner_generation = partner_generation;
+  }
+  return entry.facts.get();
+}
+
+const Document* Server::feature_document(const json& params) {
+  const Document* document = documents_.find(text_uri(params));
+  if (document == nullptr || document->role() == TextRole::kOther) return nullptr;
+  return document;
+}
+
+authoring::TextPlace Server::place_of(const Document& document, const json& position) const {
+  const ViewPlace p = document.positions().from_client(position_of(position), encoding_);
+  return {p.line, p.column};
+}
+
+json Server::range_json(const Document& document, const authoring::TextRange& range) const {
+  return {{"start", position_json(document.positions().to_client(
+                        {range.start.line, range.start.column}, encoding_))},
+          {"end", position_json(document.positions().to_client({range.end.line, range.end.column},
+                                                               encoding_))}};
+}
+
+json Server::edit_json(const Document& document, const authoring::TextEdit& edit) const {
+  return {{"range", range_json(document, edit.range)},
+          {"newText", authoring::cp1252_to_utf8(edit.new_text)}};
+}
+
+json Server::hover(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return nullptr;
+  const authoring::EditorText& text = editor_text(*document);
+  const authoring::TextPlace at =
+      place_of(*document, required(params, "position", json::value_t::object));
+  const std::optional<authoring::HoverText> told = authoring::hover(text, at, facts_for(*document));
+  if (!told) return nullptr;
+  return {{"contents",
+           {{"kind", markdown_hover_ ? "markdown" : "plaintext"},
+            {"value", markdown_hover_ ? told->markdown : told->plain}}},
+          {"range", range_json(*document, told->range)}};
+}
+
+json Server::inlay_hint(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  const json& range = required(params, "range", json::value_t::object);
+  const authoring::TextPlace first =
+      place_of(*document, required(range, "start", json::value_t::object));
+  const authoring::TextPlace last =
+      place_of(*document, required(range, "end", json::value_t::object));
+  json hints = json::array();
+  for (const authoring::InlayHint& h :
+       authoring::inlay_hints(editor_text(*document), first.line, last.line)) {
+    hints.push_back({{"position", position_json(document->positions().to_client(
+                                      {h.place.line, h.place.column}, encoding_))},
+                     {"label", h.label},
+                     {"kind", 2},
+                     {"paddingRight", true}});
+  }
+  return hints;
+}
+
+json Server::completion(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  const authoring::Completions found = authoring::completions(
+      editor_text(*document),
+      place_of(*document, required(params, "position", json::value_t::object)),
+      authoring::carried_section_kinds());
+  json items = json::array();
+  const json replace = range_json(*document, found.replace);
+  int order = 0;
+  for (const authoring::Completion& c : found.items) {
+    char sort[16];
+    std::snprintf(sort, sizeof sort, "%04d", order++);
+    json item = {{"label", c.label},
+                 {"kind", c.header ? 9 : 14},
+                 {"detail", c.detail},
+                 {"sortText", sort},
+                 {"filterText", c.label}};
+    if (!c.documentation.empty()) {
+      item["documentation"] = {{"kind", "markdown"}, {"value", "```\n" + c.documentation + "```"}};
+    }
+    const bool snippet = snippets_ && !c.snippet.empty();
+    item["insertTextFormat"] = snippet ? 2 : 1;
+    item["textEdit"] = {{"range", replace}, {"newText", snippet ? c.snippet : c.plain}};
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+json Server::symbol_json(const Document& document, const authoring::OutlineSymbol& s,
+                         const std::string& container, json& flat) const {
+  const int kind = s.kind == authoring::SymbolKind::kSection   ? 3
+                   : s.kind == authoring::SymbolKind::kStation ? 24
+                                                               : 8;
+  json symbol = {{"name", s.name.empty() ? std::string("?") : s.name},
+                 {"kind", kind},
+                 {"range", range_json(document, s.range)},
+                 {"selectionRange", range_json(document, s.selection)}};
+  if (!s.detail.empty()) symbol["detail"] = s.detail;
+  json flat_symbol = {{"name", symbol["name"]},
+                      {"kind", kind},
+                      {"location", {{"uri", document.uri()}, {"range", symbol["range"]}}}};
+  if (!container.empty()) flat_symbol["containerName"] = container;
+  flat.push_back(std::move(flat_symbol));
+  json children = json::array();
+  for (const authoring::OutlineSymbol& child : s.children) {
+    children.push_back(symbol_json(document, child, s.name, flat));
+  }
+  if (!children.empty()) symbol["children"] = std::move(children);
+  return symbol;
+}
+
+json Server::document_symbol(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  json tree = json::array();
+  json flat = json::array();
+  for (const authoring::OutlineSymbol& s : authoring::outline(editor_text(*document))) {
+    tree.push_back(symbol_json(*document, s, "", flat));
+  }
+  return hierarchical_symbols_ ? tree : flat;
+}
+
+json Server::definition(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  const auto it = published_.find(document->uri());
+  if (it == published_.end() || it->second.generation != document->generation()) {
+    return json::array();
+  }
+  const authoring::TextPlace at =
+      place_of(*document, required(params, "position", json::value_t::object));
+  const SourceOrigin::File own = file_of(document->role());
+  json locations = json::array();
+  for (const SourceOrigin& place : authoring::other_places(it->second.diagnostics, own, at.line)) {
+    const int end = place.column + std::max<int>(1, static_cast<int>(place.item.size()));
+    if (place.file == own) {
+      locations.push_back(
+          {{"uri", document->uri()},
+           {"range", range_json(*document, {{place.line, place.column}, {place.line, end}})}});
+      continue;
+    }
+    const Document* partner = documents_.find(it->second.partner_uri);
+    if (partner != nullptr) {
+      locations.push_back(
+          {{"uri", partner->uri()},
+           {"range", range_json(*partner, {{place.line, place.column}, {place.line, end}})}});
+    } else if (!it->second.partner_uri.empty()) {
+      // Read from disk: its code page 1252 characters are each one unit.
+      locations.push_back({{"uri", it->second.partner_uri},
+                           {"range",
+                            {{"start", position_json({place.line - 1, place.column - 1})},
+                             {"end", position_json({place.line - 1, end - 1})}}}});
+    }
+  }
+  return locations;
+}
+
+json Server::code_action(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  const auto it = published_.find(document->uri());
+  if (it == published_.end() || it->second.generation != document->generation()) {
+    return json::array();
+  }
+  const json& wanted = member(member(params, "context"), "diagnostics");
+  json actions = json::array();
+  if (!wanted.is_array()) return actions;
+  const authoring::EditorText& text = editor_text(*document);
+  for (const json& asked : wanted) {
+    const json& code = member(asked, "code");
+    const json& start = member(member(asked, "range"), "start");
+    if (!code.is_string() || !start.is_object()) continue;
+    const ClientPosition asked_at = position_of(start);
+    for (const Diagnostic& d : it->second.diagnostics) {
+      if (d.rule != code.get<std::string>()) continue;
+      const ClientPosition d_at =
+          d.at.line <= 0 ? ClientPosition{}
+                         : document->positions().to_client({d.at.line, d.at.column}, encoding_);
+      if (!(d_at == asked_at)) continue;
+      for (const authoring::Fix& fix : authoring::fixes_for(d, text)) {
+        json edits = json::array();
+        for (const authoring::TextEdit& e : fix.edits) edits.push_back(edit_json(*document, e));
+        json action = {{"title", fix.title}, {"kind", "quickfix"}, {"diagnostics", {asked}}};
+        if (fix.preferred) action["isPreferred"] = true;
+        if (document_changes_) {
+          action["edit"] = {
+              {"documentChanges",
+               {{{"textDocument", {{"uri", document->uri()}, {"version", document->version()}}},
+                 {"edits", std::move(edits)}}}}};
+        } else {
+          action["edit"] = {{"changes", {{document->uri(), std::move(edits)}}}};
+        }
+        actions.push_back(std::move(action));
+      }
+      break;
+    }
+  }
+  return actions;
+}
+
+json Server::formatting(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  json edits = json::array();
+  for (const authoring::TextEdit& e :
+       authoring::format_edits(file_of(document->role()), document->view().bytes)) {
+    edits.push_back(edit_json(*document, e));
+  }
+  return edits;
+}
+
+json Server::range_formatting(const json& params) {
+  const Document* document = feature_document(params);
+  if (document == nullptr) return json::array();
+  const json& range = required(params, "range", json::value_t::object);
+  const authoring::TextPlace from =
+      place_of(*document, required(range, "start", json::value_t::object));
+  const authoring::TextPlace to =
+      place_of(*document, required(range, "end", json::value_t::object));
+  const auto before = [](authoring::TextPlace a, authoring::TextPlace b) {
+    return a.line < b.line || (a.line == b.line && a.column <= b.column);
+  };
+  // The blocks are laid out from the whole text: a range cuts no column.
+  json edits = json::array();
+  for (const authoring::TextEdit& e :
+       authoring::format_edits(file_of(document->role()), document->view().bytes)) {
+    if (before(from, e.range.start) && before(e.range.end, to)) {
+      edits.push_back(edit_json(*document, e));
+    }
+  }
+  return edits;
 }
 
 }  // namespace scenario::tools::lsp

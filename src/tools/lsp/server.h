@@ -20,6 +20,14 @@
 namespace scenario {
 struct CompileWorkspace;
 }
+namespace scenario::authoring {
+class EditorText;
+struct OutlineSymbol;
+struct ScenarioFacts;
+struct TextEdit;
+struct TextPlace;
+struct TextRange;
+}  // namespace scenario::authoring
 
 // The language server: one handler per method, chosen from one table that
 // alone decides what the protocol's state allows, so that no handler checks
@@ -85,6 +93,26 @@ class Server {
   nlohmann::json did_save(const nlohmann::json& params);
   nlohmann::json did_change_watched_files(const nlohmann::json& params);
   nlohmann::json cancel_request(const nlohmann::json& params);
+  nlohmann::json hover(const nlohmann::json& params);
+  nlohmann::json inlay_hint(const nlohmann::json& params);
+  nlohmann::json completion(const nlohmann::json& params);
+  nlohmann::json document_symbol(const nlohmann::json& params);
+  nlohmann::json definition(const nlohmann::json& params);
+  nlohmann::json code_action(const nlohmann::json& params);
+  nlohmann::json formatting(const nlohmann::json& params);
+  nlohmann::json range_formatting(const nlohmann::json& params);
+
+  /// The open text a feature request names, when it is a description text.
+  const Document* feature_document(const nlohmann::json& params);
+  const authoring::EditorText& editor_text(const Document& document);
+  /// Where the rows of the document's scenario land, compiled again only
+  /// when a text changed.
+  const authoring::ScenarioFacts* facts_for(const Document& document);
+  authoring::TextPlace place_of(const Document& document, const nlohmann::json& position) const;
+  nlohmann::json range_json(const Document& document, const authoring::TextRange& range) const;
+  nlohmann::json edit_json(const Document& document, const authoring::TextEdit& edit) const;
+  nlohmann::json symbol_json(const Document& document, const authoring::OutlineSymbol& s,
+                             const std::string& container, nlohmann::json& flat) const;
 
   void reply(const nlohmann::json& id, nlohmann::json result);
   void reply_error(const nlohmann::json& id, int code, std::string_view message);
@@ -116,6 +144,31 @@ class Server {
   /// disk, kept from open or save to the next.
   std::map<std::string, std::vector<Diagnostic>> disk_verdicts_;
   std::set<std::string> told_alone_;
+  bool markdown_hover_ = false;
+  bool snippets_ = false;
+  bool hierarchical_symbols_ = false;
+  bool document_changes_ = false;
+
+  /// What was last published per URI, in the text's own places, for the
+  /// features that answer from it (definition, code actions) while the
+  /// text is unchanged.
+  struct Published {
+    uint64_t generation = 0;
+    std::string partner_uri;
+    std::vector<Diagnostic> diagnostics;
+  };
+  std::map<std::string, Published> published_;
+  struct EditorEntry {
+    uint64_t generation = 0;
+    std::unique_ptr<authoring::EditorText> text;
+  };
+  std::map<std::string, EditorEntry> editor_texts_;
+  struct FactsEntry {
+    uint64_t generation = 0;
+    uint64_t partner_generation = 0;
+    std::unique_ptr<authoring::ScenarioFacts> facts;
+  };
+  std::map<std::string, FactsEntry> facts_;
 };
 
 }  // namespace scenario::tools::lsp

@@ -117,8 +117,19 @@ int check_before_packing(const PackRequest& req, const ScenarioTexts& texts, std
   check.train_text_path = text_path(req.dir, 1);
   check.scenario_name = req.scenario_name;
   check.train_code = req.train_code;
-  const CheckedTexts checked{check.line_text_path, crlf_text(texts.texts[0]), check.train_text_path,
-                             crlf_text(texts.texts[1])};
+  // The player's documents, as the builder writes them, against the train.
+  check.timetable_sheet_path =
+      text_path(req.dir, static_cast<std::size_t>(TextKind::kTimetableSheet));
+  check.slowdown_order_path =
+      text_path(req.dir, static_cast<std::size_t>(TextKind::kSlowdownOrder));
+  check.timetable_sheet = crlf_text(texts.text(TextKind::kTimetableSheet));
+  check.slowdown_order = crlf_text(texts.text(TextKind::kSlowdownOrder));
+  CheckedTexts checked{check.line_text_path, crlf_text(texts.texts[0]), check.train_text_path,
+                       crlf_text(texts.texts[1])};
+  checked.sheet_path = check.timetable_sheet_path;
+  checked.sheet_text = *check.timetable_sheet;
+  checked.order_path = check.slowdown_order_path;
+  checked.order_text = *check.slowdown_order;
   std::vector<Diagnostic> diagnostics;
   try {
     diagnostics = check_texts(checked.line_text, checked.train_text, check);

@@ -5,11 +5,13 @@
 #include <memory>
 #include <optional>
 
+#include "authoring/scenario/scenario_folder.h"
 #include "platform/file_system.h"
 #include "tools/exit_status.h"
 #include "tools/preview/preview_data.h"
 #include "tools/preview/preview_page.h"
 #include "tools/preview/preview_server.h"
+#include "tools/running_options.h"
 #include "tools/scenario_names.h"
 #include "tools/text_inputs.h"
 #include "tools/tool_files.h"
@@ -68,6 +70,19 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
       t = t.substr(head.size(), t.size() - head.size() - 1);
     }
   }
+  // The documents are read once: the live page follows the two texts.
+  if (!req.timetable_sheet_path.empty()) {
+    if (const int status =
+            read_if_present("timetable sheet", req.timetable_sheet_path, &req.timetable_sheet, err);
+        status != 0) {
+      return status;
+    }
+    if (const int status =
+            read_if_present("slow-down order", req.slowdown_order_path, &req.slowdown_order, err);
+        status != 0) {
+      return status;
+    }
+  }
   if (req.serve) return serve_preview(req, out, err);
   if (req.output.empty()) {
     err << "scenario_tool: preview needs -o FILE, or --serve\n";
@@ -123,6 +138,7 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
                   "Train code (default: " + std::string(kDefaultTrainCode) +
                       " for a folder, or the train text's name)");
   CLI::Option* force = cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
+  add_running_options(cmd, r.rates);
   output->excludes(serve);
   force->excludes(serve);
   return [o, context] {
@@ -130,6 +146,10 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
     if (const int status = text_inputs(o->texts, &in, context.err); status != 0) return status;
     o->request.line_text_path = in.line_text_path;
     o->request.train_text_path = in.train_text_path;
+    if (!in.folder.empty()) {
+      o->request.timetable_sheet_path = joined(in.folder, authoring::kPackTextNames[4]);
+      o->request.slowdown_order_path = joined(in.folder, authoring::kPackTextNames[3]);
+    }
     return run_preview(o->request, context.out, context.err);
   };
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "authoring/timetable/running_model.h"
 #include "tools/command.h"
 
 namespace scenario::tools {
@@ -18,6 +20,13 @@ struct PreviewRequest {
   int port = 8765;
   /// Replace a read-only page file too.
   bool force = false;
+  /// The fastest run's rates, for the page's run and its check alike.
+  authoring::RunningRates rates;
+  /// A scenario folder's player documents, which check compares with the
+  /// train text: their paths (empty for two texts), and what was read of
+  /// them once, before the page (nothing where the folder lacks one).
+  std::string timetable_sheet_path = {}, slowdown_order_path = {};
+  std::optional<std::string> timetable_sheet = {}, slowdown_order = {};
 };
 
 /// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad
@@ -28,7 +37,7 @@ struct PreviewRequest {
 int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
 /// `preview DIR|LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
-/// [--train T] [--force]`.
+/// [--train T] [--force] [--accel A] [--brake B] [--dwell S]`.
 Runner add_preview_command(CLI::App& app, const ToolContext& context);
 
 }  // namespace scenario::tools

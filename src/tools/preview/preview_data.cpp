@@ -16,6 +16,7 @@
 #include "authoring/route/route_model.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
+#include "authoring/timetable/schedule.h"
 #include "compiler/check_mode.h"
 #include "compiler/item_scan.h"
 #include "compiler/row_kinds.h"
@@ -26,6 +27,7 @@
 #include "output/file_naming.h"
 #include "platform/memory_file_system.h"
 #include "sources/text_lines.h"
+#include "tools/running_options.h"
 
 namespace scenario::tools {
 
@@ -63,6 +65,10 @@ char file_letter(SourceOrigin::File f) {
       return 'L';
     case SourceOrigin::File::kTrainDescription:
       return 'T';
+    case SourceOrigin::File::kTimetableSheet:
+      return 'S';
+    case SourceOrigin::File::kSlowdownOrder:
+      return 'O';
     case SourceOrigin::File::kNone:
       break;
   }
@@ -534,6 +540,73 @@ void add_plan(Members& data, const Compiled& c, const LinePlan& plan, const Rout
   data["plan"] = plan_written ? plan_json(plan, model.axis_end_m) : compact(nullptr);
 }
 
+// The fastest run of each leg between the stations where the train stops,
+// from the same schedule check and times judge, so that the page agrees
+// with both. A knot's speed is null where nothing bounds it; metres and
+// speeds to 0.1, which is finer than a pixel at any zoom the page allows.
+void add_run(Members& data, const std::string& train_text, const authoring::RunningRates& rates) {
+  const authoring::LintResult train =
+      authoring::lint_text(SourceOrigin::File::kTrainDescription, train_text);
+  const authoring::Schedule schedule = authoring::schedule_of(train, rates, true);
+  const auto finite_or_null = [](double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); };
+  Json legs = Json::array();
+  for (const authoring::Leg& leg : schedule.legs) {
+    Json knots = Json::array();
+    for (const authoring::Knot& k : leg.knots) {
+      knots.push_back({rounded(k.m), std::isfinite(k.kmh) ? Json(rounded(k.kmh)) : Json(nullptr)});
+    }
+    Json fastest = nullptr, slack = nullptr, share = nullptr;
+    if (leg.fastest_s) {
+      fastest = *leg.fastest_s;
+      slack = leg.scheduled_s - *leg.fastest_s;
+      if (*leg.fastest_s > 0) {
+        share = rounded(100.0 * static_cast<double>(leg.scheduled_s - *leg.fastest_s) /
+                        static_cast<double>(*leg.fastest_s));
+      }
+    }
+    legs.push_back({{"from", leg.from_m},
+                    {"to", leg.to_m},
+                    {"sched", leg.scheduled_s},
+                    {"fastest", fastest},
+                    {"slack", slack},
+                    {"share", share},
+                    {"notJudged", leg.not_judged.empty() ? Json(nullptr) : Json(leg.not_judged)},
+                    {"knots", std::move(knots)}});
+  }
+  data["run"] =
+      compact({{"rates",
+                {{"accel", finite_or_null(rates.accel_mps2)},
+                 {"brake", finite_or_null(rates.brake_mps2)},
+                 {"dwell", rates.dwell_s},
+                 {"words", rates_in_words(rates)}}},
+               {"legs", std::move(legs)},
+               {"speedsUnknownAt", schedule.speeds_unknown_at > 0 ? Json(schedule.speeds_unknown_at)
+                                                                  : Json(nullptr)}});
+}
+
+// The check of the page with the folder's documents, as check compares them.
+CheckRequest with_documents(CheckRequest check, const PreviewRequest& req) {
+  check.timetable_sheet = req.timetable_sheet;
+  check.slowdown_order = req.slowdown_order;
+  return check;
+}
+
+// The documents' paths among the files, where a diagnostic points into one.
+void add_document_files(Members& data, const std::vector<Diagnostic>& problems,
+                        const PreviewRequest& req) {
+  const auto points_into = [&](SourceOrigin::File f) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [f](const Diagnostic& d) { return d.at.file == f; });
+  };
+  const bool sheet = points_into(SourceOrigin::File::kTimetableSheet);
+  const bool order = points_into(SourceOrigin::File::kSlowdownOrder);
+  if (!sheet && !order) return;
+  Json files = {{"L", req.line_text_path}, {"T", req.train_text_path}};
+  if (sheet) files["S"] = req.timetable_sheet_path;
+  if (order) files["O"] = req.slowdown_order_path;
+  data["files"] = compact(files);
+}
+
 // check's diagnostics, each with the place on the route the view goes to.
 // check's messages are UTF-8 already; only the item is the text's own.
 void add_diagnostics(Members& data, const std::vector<Diagnostic>& problems, const Places& places) {
@@ -601,9 +674,14 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   // itself, and its diagnostics (the compile's code among the errors, and
   // the lint) are what the panel must agree with. It runs first, so that
   // what it holds while it works is let go before the page's compile.
-  const CheckRequest check{req.line_text_path, req.train_text_path, req.scenario_name,
-                           req.train_code};
-  std::vector<Diagnostic> problems = check_texts(line_text, train_text, check, &ws);
+  CheckRequest check;
+  check.line_text_path = req.line_text_path;
+  check.train_text_path = req.train_text_path;
+  check.scenario_name = req.scenario_name;
+  check.train_code = req.train_code;
+  check.rates = req.rates;
+  std::vector<Diagnostic> problems =
+      check_texts(line_text, train_text, with_documents(check, req), &ws);
   Compiled c;
   compile(c, ws, line_text, train_text, req);
   const BuildState& st = ws.state;
@@ -619,6 +697,8 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   add_profiles(data, model);
   add_plan(data, c, st.line_plan, model);
   add_diagnostics(data, problems, places);
+  add_run(data, train_text, req.rates);
+  add_document_files(data, problems, req);
   data["filesWritten"] = compact(c.result.files_written.size());
   problems = std::vector<Diagnostic>();
   return joined(data, version);

@@ -121,7 +121,9 @@ TEST(TextFormat, KeepsWhatTheBuilderReads) {
   const std::filesystem::path corpus = std::filesystem::path(SCENARIO_SOURCE_DIR) / "fuzz/corpus";
   ASSERT_TRUE(std::filesystem::is_directory(corpus));
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    const std::optional<fuzz::Input> in = fuzz::split_input(test_support::read_file(entry.path()));
+    // The input's texts are views into its bytes.
+    const std::string bytes = test_support::read_file(entry.path());
+    const std::optional<fuzz::Input> in = fuzz::split_input(bytes);
     if (!in) continue;
     pairs.push_back({entry.path().filename().string(),
                      in->line_given ? std::string(in->line_text) : std::string(),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -343,6 +344,117 @@ TEST(LspSession, EncodingIsJudgedFromTheBytesOnDiskAndTheBuffersCharacters) {
   // "ő" character 76 of its own.
   const std::vector<std::string> expected = {"utf-8-text 11:75", "not-cp1252 10:76"};
   EXPECT_EQ(found, expected) << last.dump();
+}
+
+// `text` (ASCII) with LSP text edits applied, last first.
+std::string applied_edits(std::string text, json edits) {
+  std::vector<size_t> starts = {0};
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n') starts.push_back(k + 1);
+  }
+  const auto offset = [&](const json& p) {
+    return starts.at(p["line"].get<size_t>()) + p["character"].get<size_t>();
+  };
+  std::vector<json> sorted(edits.begin(), edits.end());
+  std::sort(sorted.begin(), sorted.end(), [&](const json& a, const json& b) {
+    return offset(a["range"]["start"]) > offset(b["range"]["start"]);
+  });
+  for (const json& e : sorted) {
+    const size_t from = offset(e["range"]["start"]);
+    text.replace(from, offset(e["range"]["end"]) - from, e["newText"].get<std::string>());
+  }
+  return text;
+}
+
+std::string without_blanks(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
+  return text;
+}
+
+TEST(LspSession, FeaturesAnswerAtTheClientsPositions) {
+  // sabbai on line 3, a second signal in the first one's cell on line 14.
+  const std::string train =
+      testing::with(testing::with(testing::kSmallTrain, "sabbia,    300", "sabbai,    300"),
+                    "[fine]", "segnale,   5060,   1, 4, 1,  0, 0,    1,  3,1,0, 0\r\n[fine]");
+  const std::string uri = "file:///s/train.txt";
+  Session s;
+  s.feed(request(1, "initialize",
+                 {{"capabilities",
+                   {{"textDocument",
+                     {{"hover", {{"contentFormat", {"markdown"}}}},
+                      {"documentSymbol", {{"hierarchicalDocumentSymbolSupport", true}}},
+                      {"completion", {{"completionItem", {{"snippetSupport", true}}}}}}}}}}));
+  s.feed(notification("textDocument/didOpen",
+                      open_params("file:///s/line.txt", "scenario-line", testing::kSmallLine)));
+  s.feed(notification("textDocument/didOpen", open_params(uri, "scenario-train", train)));
+  const json published = s.last_published(uri);
+  const auto ask = [&](const std::string& method, json params) {
+    params["textDocument"] = {{"uri", uri}};
+    s.outbox.sent.clear();
+    s.feed(request(50, method, params));
+    EXPECT_EQ(s.outbox.sent.size(), 1u);
+    return s.outbox.sent.empty() ? json() : s.outbox.sent.back();
+  };
+  const auto at = [](int line, int character) {
+    return json{{"line", line}, {"character", character}};
+  };
+
+  // Hover on a key word and on a value.
+  const std::string on_key =
+      ask("textDocument/hover", {{"position", at(10, 2)}})["result"]["contents"]["value"];
+  EXPECT_NE(on_key.find("stazione"), std::string::npos) << on_key;
+  const std::string on_speed =
+      ask("textDocument/hover", {{"position", at(8, 18)}})["result"]["contents"]["value"];
+  EXPECT_NE(on_speed.find("speed_kmh"), std::string::npos) << on_speed;
+  EXPECT_EQ(ask("textDocument/hover", {{"position", 3}})["error"]["code"], kInvalidParams);
+
+  // Inlay hints before every value of the station row.
+  const json hints = ask("textDocument/inlayHint",
+                         {{"range", {{"start", at(10, 0)}, {"end", at(10, 90)}}}})["result"];
+  ASSERT_EQ(hints.size(), 17u) << hints.dump();
+  EXPECT_EQ(hints[0]["label"], "position_m:");
+  EXPECT_EQ(hints[0]["position"], at(10, 16));
+
+  // Completion in key position under [stazioni]: its kind first.
+  const json items = ask("textDocument/completion", {{"position", at(11, 0)}})["result"];
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0]["label"], "stazione");
+  EXPECT_EQ(items[0]["insertTextFormat"], 2);
+
+  // The outline holds both stations under [stazioni].
+  std::vector<std::string> stations;
+  const json symbols = ask("textDocument/documentSymbol", json::object())["result"];
+  for (const json& section : symbols) {
+    if (section["name"] != "[stazioni]") continue;
+    for (const json& child : section["children"]) stations.push_back(child["name"]);
+  }
+  EXPECT_EQ(stations, (std::vector<std::string>{"VALDORNO", "FINE"}));
+
+  // From the second signal to the one already in its cell.
+  const json places = ask("textDocument/definition", {{"position", at(14, 3)}})["result"];
+  ASSERT_EQ(places.size(), 1u) << places.dump();
+  EXPECT_EQ(places[0]["uri"], uri);
+  EXPECT_EQ(places[0]["range"]["start"]["line"], 13);
+
+  // The misspelt key word mended by its code action.
+  json unknown;
+  for (const json& d : published["diagnostics"]) {
+    if (d["code"] == "unknown-key") unknown = d;
+  }
+  ASSERT_FALSE(unknown.is_null()) << published.dump();
+  const json actions =
+      ask("textDocument/codeAction",
+          {{"range", unknown["range"]}, {"context", {{"diagnostics", {unknown}}}}})["result"];
+  ASSERT_EQ(actions.size(), 1u) << actions.dump();
+  EXPECT_EQ(applied_edits(train, actions[0]["edit"]["changes"][uri]).substr(0, 40),
+            std::string(testing::kSmallTrain).substr(0, 40));
+
+  // Formatting changes blanks only, and no line count.
+  const json edits = ask("textDocument/formatting", {{"options", json::object()}})["result"];
+  const std::string formatted = applied_edits(train, edits);
+  EXPECT_EQ(without_blanks(formatted), without_blanks(train));
+  EXPECT_EQ(std::count(formatted.begin(), formatted.end(), '\n'),
+            std::count(train.begin(), train.end(), '\n'));
 }
 
 TEST(LspSession, ManyDocumentsAndShutdownBeforeThePendingChecks) {

@@ -530,5 +530,63 @@ TEST_F(PackTest, ExampleWritesAFolderThatChecksAndPacks) {
   EXPECT_EQ(run({"example", ex, "--force"}).status, 0);
 }
 
+// An author starts a scenario of their own: what new writes checks with no
+// problem, and the builder packed from it writes the six files a player
+// gets, the three binary ones whole, the documents as new wrote them.
+TEST_F(PackTest, NewWritesAScenarioThatChecksPacksAndRuns) {
+  const std::string mine = dir / "mine";
+  const ToolRun n = run({"new", mine});
+  ASSERT_EQ(n.status, 0) << n.err;
+  EXPECT_EQ(n.err, "");
+  EXPECT_NE(n.out.find("pack with: scenario_tool pack " + mine +
+                       " --scenario mine --train T1 -o BUILDER\n"),
+            std::string::npos)
+      << n.out;
+  const ToolRun c = run({"check", mine, "--werror"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, "no problem found\n");
+  const ToolRun t = run({"times", mine, "--accel", "0.5", "--brake", "0.6"});
+  EXPECT_EQ(t.status, 0) << t.out;
+  EXPECT_NE(t.out.find("2 legs, each with slack"), std::string::npos) << t.out;
+
+  fs::create_directories(dir / "player");
+  const ToolRun p = run({"pack", mine, "--scenario", "NUOVO", "--train", "T1", "-o",
+                         dir / "player/nuovo", "--template", builder_});
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, "");  // not even a warning
+  std::string err;
+  ASSERT_EQ(run_program(dir / "player/nuovo", dir / "player", &err), 0) << err;
+  const std::set<std::string> expected = {
+      "nuovo",
+      "NUOVO_T1_note.txt",
+      "NUOVO_T1_rallentamenti.txt",
+      "NUOVO_T1_scheda_treno.txt",
+      "NUOVO_linea.dat",
+      "NUOVO_T1.sim",
+      "NUOVO_T1.dat",
+  };
+  EXPECT_EQ(names_in(dir / "player"), expected);
+  for (const char* name : {"NUOVO_linea.dat", "NUOVO_T1.sim", "NUOVO_T1.dat"}) {
+    SCOPED_TRACE(name);
+    const ToolRun i = run({"inspect", dir / ("player/" + std::string(name))});
+    EXPECT_EQ(i.status, 0) << i.err;
+  }
+  const std::pair<const char*, const char*> documents[] = {
+      {"NUOVO_T1_note.txt", "notes.txt"},
+      {"NUOVO_T1_rallentamenti.txt", "slowdown_order.txt"},
+      {"NUOVO_T1_scheda_treno.txt", "timetable_sheet.txt"},
+  };
+  for (const auto& [written, source] : documents) {
+    SCOPED_TRACE(written);
+    const std::string text = read_file(mine + "/" + source);
+    EXPECT_GT(text.size(), 100u);
+    EXPECT_EQ(read_file(dir / ("player/" + std::string(written))), text);
+  }
+  // A second new never overwrites what the author has edited unasked.
+  write_file(mine + "/train.txt", "edited");
+  EXPECT_EQ(run({"new", mine}).status, 73);
+  EXPECT_EQ(read_file(mine + "/train.txt"), "edited");
+}
+
 }  // namespace
 }  // namespace scenario::tools

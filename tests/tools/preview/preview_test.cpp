@@ -633,5 +633,128 @@ TEST(Preview, RefusesGivenNamesTheBuilderRefuses) {
   })) << diags.dump();
 }
 
+// The page's run is the schedule check and times judge: every leg between
+// the carried stops at the figures an independent computation gives, with
+// unbounded rates and at 0.5 and 0.6 m/s², the rates given to the page;
+// each leg's knots from rest at its start to rest at its end.
+TEST(Preview, RunHoldsEachLegsFastestRunAndSlack) {
+  Carried c;
+  const std::string line = read_file(c.line), train = read_file(c.train);
+  const int64_t to[] = {19500, 44850, 64200, 83300, 95350, 102000, 119700, 146300, 152000};
+  const int64_t sched[] = {1440, 1380, 840, 780, 540, 360, 660, 1020, 1080};
+  struct Case {
+    const char* what;
+    double accel, brake;
+    int64_t fastest[9];
+    const char* first_share;
+  };
+  const Case cases[] = {
+      {"unbounded",
+       authoring::kUnbounded,
+       authoring::kUnbounded,
+       {952, 1019, 602, 518, 297, 162, 424, 678, 228},
+       "51.3"},
+      {"0.5 and 0.6 m/s2", 0.5, 0.6, {988, 1064, 658, 599, 365, 235, 501, 781, 273}, "45.7"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PreviewRequest req;
+    req.scenario_name = "LORVENA";
+    req.train_code = "KQ3390";
+    req.rates.accel_mps2 = k.accel;
+    req.rates.brake_mps2 = k.brake;
+    const Json run = Json::parse(preview_data_json(line, train, req))["run"];
+    EXPECT_EQ(run["rates"]["accel"], std::isfinite(k.accel) ? Json(k.accel) : Json(nullptr));
+    EXPECT_EQ(run["rates"]["brake"], std::isfinite(k.brake) ? Json(k.brake) : Json(nullptr));
+    EXPECT_EQ(run["speedsUnknownAt"], nullptr);
+    ASSERT_EQ(run["legs"].size(), 9u);
+    int64_t from = 0;
+    for (size_t i = 0; i < 9; ++i) {
+      SCOPED_TRACE(to[i]);
+      const Json& leg = run["legs"][i];
+      EXPECT_EQ(leg["from"], from);
+      EXPECT_EQ(leg["to"], to[i]);
+      EXPECT_EQ(leg["sched"], sched[i]);
+      EXPECT_EQ(leg["fastest"], k.fastest[i]);
+      EXPECT_EQ(leg["slack"], sched[i] - k.fastest[i]);
+      EXPECT_EQ(leg["notJudged"], nullptr);
+      const Json& knots = leg["knots"];
+      ASSERT_GE(knots.size(), 2u);
+      EXPECT_EQ(knots.front(), Json::array({from, 0.0}));
+      EXPECT_EQ(knots.back(), Json::array({to[i], 0.0}));
+      from = to[i];
+    }
+    EXPECT_EQ(run["legs"][0]["share"].dump(), k.first_share);
+  }
+}
+
+// The rates and the dwell given to preview reach the page: the dwell on
+// every leg but the last, whose time is an arrival; a rate that is no
+// positive number is refused before anything is written.
+TEST(Preview, RatesComeFromTheCommandLine) {
+  Carried c;
+  const std::string page = c.dir / "route.html";
+  const auto r = run({"preview", c.line, c.train, "--accel", "0.5", "--brake", "0.6", "--dwell",
+                      "30", "-o", page});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json run_data = page_data(read_file(page))["run"];
+  EXPECT_EQ(run_data["rates"],
+            Json::parse(R"({"accel": 0.5, "brake": 0.6, "dwell": 30, "words": "accelerating at )"
+                        R"(0.5 m/s², braking at 0.6 m/s², 30 s at each stop"})"));
+  EXPECT_EQ(run_data["legs"][0]["fastest"], 988 + 30);
+  EXPECT_EQ(run_data["legs"][8]["fastest"], 273);
+  std::filesystem::remove(page);
+  for (const char* bad : {"0", "-1", "nan"}) {
+    SCOPED_TRACE(bad);
+    const auto refused = run({"preview", c.line, c.train, "--accel", bad, "-o", page});
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_NE(refused.err.find("--accel"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(page));
+  }
+}
+
+// A leg without slack carries its negative slack, as check warns of it; a
+// leg the schedule cannot judge says which rule keeps it from being judged;
+// a faulty speed row leaves every fastest run unknown and names its line.
+TEST(Preview, RunMarksWhatTheScheduleCannotJudge) {
+  Carried c;
+  const std::string line = read_file(c.line), train = read_file(c.train);
+  struct Case {
+    const char* what;
+    std::string train;
+    size_t leg;  // the leg looked at
+    Json fastest, slack, not_judged, speeds_unknown_at;
+    bool warned;  // check's schedule-too-fast, in the page's problems
+  };
+  const Case cases[] = {
+      {"BORGO ALTINO at 18:35", with(train, "18,44, 0, BORGO ALTINO", "18,35, 0, BORGO ALTINO"), 0,
+       952, -52, nullptr, nullptr, true},
+      {"SANT'ELVIO before PORTELLA",
+       with(train, "stazione,   44850, 12,", "stazione,   14850, 12,"), 1, nullptr, nullptr,
+       "station-order", nullptr, false},
+      {"a speed row that does not read",
+       with(train, "velocita,  20750,    95", "velocita,  20750,    9x5"), 0, nullptr, nullptr,
+       nullptr, 12, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_NE(k.train, train);
+    PreviewRequest req;
+    req.scenario_name = "LORVENA";
+    req.train_code = "KQ3390";
+    const Json d = Json::parse(preview_data_json(line, k.train, req));
+    const Json& leg = d["run"]["legs"].at(k.leg);
+    EXPECT_EQ(leg["fastest"], k.fastest);
+    EXPECT_EQ(leg["slack"], k.slack);
+    EXPECT_EQ(leg["notJudged"], k.not_judged);
+    EXPECT_EQ(d["run"]["speedsUnknownAt"], k.speeds_unknown_at);
+    const Json& diags = d["diagnostics"];
+    EXPECT_EQ(std::any_of(diags.begin(), diags.end(),
+                          [](const Json& p) { return p["rule"] == "schedule-too-fast"; }),
+              k.warned)
+        << diags.dump();
+  }
+}
+
 }  // namespace
 }  // namespace scenario::tools

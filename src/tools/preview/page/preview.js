@@ -76,6 +76,9 @@ function buildModel() {
   M.gradRange = range(p.gradient, true); M.speedMax = Math.max(10, ...p.speed.map((r) => r[2]),
     ...D.slow.map((s) => s[2]), ...D.warn.map((w) => w[1])) + 10;
   M.adhRange = range(p.adhesion, false);
+  // The legs of the fastest run by where they start; each ends at a station
+  // the train stops at.
+  M.legs = (D.run ? D.run.legs : []).slice().sort((a, b) => a.from - b.from);
 }
 // The profile row that shows a row kind's objects.
 function rowOfKind(kind) {
@@ -110,6 +113,7 @@ const km = (m) => (m / 1000).toFixed(m % 1000 === 0 ? 0 : (m % 100 === 0 ? 1 : 3
 const MARKS = {
   gradient: ['gradient', 'gradient', 'line'],
   speed: ['line speed', 'speed', 'line'],
+  fastest: ['fastest run', 'fastest', 'line'],
   slow: ['slow-down', 'slow', 'bar'],
   warning: ['warning board', 'warning', 'triangle'],
   beforeWarning: ['cells before a warning board', 'beforeWarning', 'triangle'],
@@ -318,6 +322,9 @@ function drawProfiles(placer) {
   valueAxis(g, placer, R.speed, [0, M.speedMax], 'km/h');
   footprintBands(g, R);
   steps(g, D.profiles.gradient, R.gradient, M.gradRange, colour('gradient'), true, true);
+  // The fastest run under the line speed: where it runs at the limit the
+  // limit stays readable, and it shows where it falls below.
+  drawFastest(g, R.speed);
   steps(g, D.profiles.speed, R.speed, [0, M.speedMax], colour('speed'), false, true);
   steps(g, D.profiles.adhesion, R.adhesion, M.adhRange, colour('adhesion'), false);
   const sy = (v) => R.speed.top + R.speed.h - 4 - v / M.speedMax * (R.speed.h - 8);
@@ -458,6 +465,52 @@ function steps(g, runs, row, [lo, hi], colour, zeroLine, hasAxis) {
     g.lineTo(x1, Y);
   }
   g.stroke();
+}
+// The fastest run of each leg over the limits it keeps to. Between two
+// knots the square of the speed changes linearly with the distance (a
+// constant rate), so the curve is sampled as such; two knots at one metre
+// are a step, and a knot without a speed (nothing bounds it there) leaves a
+// gap. Only the part of a piece in view is sampled: a piece of 20 km seen
+// at 200 m would otherwise take thousands of points.
+function drawFastest(g, row) {
+  const y = (v) => row.top + row.h - 4 - Math.min(v, M.speedMax) / M.speedMax * (row.h - 8);
+  g.strokeStyle = colour('fastest'); g.lineWidth = 1.6; g.lineJoin = 'round';
+  for (const leg of M.legs) {
+    if (leg.to < v0 || leg.from > v1 || !leg.knots.length) continue;
+    g.beginPath();
+    let prev = null;
+    for (const [m, v] of leg.knots) {
+      if (v === null) { prev = null; continue; }
+      if (!prev) { g.moveTo(mx(m), y(v)); prev = [m, v]; continue; }
+      const [pm, pv] = prev;
+      if (m > pm && v !== pv && m >= v0 && pm <= v1) {
+        const ta = Math.max(0, (v0 - pm) / (m - pm)), tb = Math.min(1, (v1 - pm) / (m - pm));
+        const n = Math.max(2, Math.ceil((tb - ta) * (mx(m) - mx(pm)) / 4));
+        for (let k = 0; k <= n; k++) {
+          const t = ta + (tb - ta) * k / n;
+          g.lineTo(mx(pm + (m - pm) * t), y(Math.sqrt(pv * pv + (v * v - pv * pv) * t)));
+        }
+      }
+      g.lineTo(mx(m), y(v));
+      prev = [m, v];
+    }
+    g.stroke();
+  }
+}
+// The fastest run's speed at m: a number, null where nothing bounds it, or
+// undefined where no leg covers m.
+function fastestAt(m) {
+  const i = lowerBound(M.legs, m + 1e-9, (l) => l.from) - 1;
+  const leg = M.legs[i];
+  if (!leg || m > leg.to || !leg.knots.length) return undefined;
+  const k = leg.knots;
+  let j = lowerBound(k, m, (q) => q[0]);
+  if (j >= k.length) j = k.length - 1;
+  if (j === 0 || k[j][0] === m) return k[j][1];
+  const [pm, pv] = k[j - 1], [nm, nv] = k[j];
+  if (pv === null || nv === null) return null;
+  const t = (m - pm) / (nm - pm);
+  return Math.sqrt(pv * pv + (nv * nv - pv * pv) * t);
 }
 // The row whose object occupies cells, as a faint band in the object's own
 // row: a signal's approach cells, a slow-down's board and the cells before
@@ -700,7 +753,10 @@ function hover(x, y) {
     } else if (id === 'speed') {
       const s = D.slow.find((q) => m >= q[0] && m <= q[1]);
       const r = runAt(D.profiles.speed, m);
-      text = 'line speed ' + (r ? r[2] : '?') + ' km/h at ' + km(Math.round(m)) + ' km' + (r ? '\n' + rowText(rowForCell(keysOf('speed'), -1, r[0] + D.cellM / 2)) : '');
+      const f = fastestAt(m);
+      text = 'line speed ' + (r ? r[2] : '?') + ' km/h at ' + km(Math.round(m)) + ' km' +
+        (f === undefined ? '' : f === null ? ', fastest run unbounded here' : ', fastest run ' + Math.round(f) + ' km/h') +
+        (r ? '\n' + rowText(rowForCell(keysOf('speed'), -1, r[0] + D.cellM / 2)) : '');
       const w = s ? null : D.warn.find((q) => Math.abs(mx(q[0]) - x) < 6) || M.before.find((q) => Math.abs(mx(q[0]) - x) < 6);
       const slowRow = s ? rowForCell(keysOf('slow'), s[3], s[0] + D.cellM / 2) : w ? slowRowOfCell(w[w.length === 3 ? 2 : 1]) : undefined;
       if (s) text += '\nslow-down ' + s[2] + ' km/h, ' + km(s[0]) + ' – ' + km(s[1]) + ' km' + occupies(slowRow) + '\n' + rowText(slowRow) + '\n' + cellText(s[3]);
@@ -765,11 +821,41 @@ function fillPanel() {
   const st = $('status');
   st.textContent = D.readError ? 'a text cannot be read' : errors ? errors + ' error' + (errors > 1 ? 's' : '') : 'compiles cleanly';
   st.className = errors || D.readError ? 'bad' : '';
-  $('stations').querySelector('tbody').innerHTML = M.stations.map((s) => '<tr class="station-row" data-m="' + s.pos + '"><td>' +
-    esc(s.name) + '</td><td class="n">' + (s.pos / 1000).toFixed(3) + '</td><td class="n">' + s.kind + '</td><td class="n">' +
-    (s.from / 1000).toFixed(3) + '–' + (s.to / 1000).toFixed(3) + '</td><td>' + (s.passed ? 'passes without stopping' : esc(s.time)) + '</td></tr>').join('');
+  // A leg's figures go on the row of the station that ends it.
+  const legTo = new Map(M.legs.map((l) => [l.to, l]));
+  $('stations').querySelector('tbody').innerHTML = M.stations.map((s) => {
+    const leg = legTo.get(s.pos);
+    const slackless = leg && leg.slack !== null && leg.slack <= 0;
+    return '<tr class="station-row' + (slackless ? ' no-slack' : '') + '" data-m="' + s.pos + '"' +
+      (slackless ? ' title="no slack: the schedule is at or below the fastest run"' : '') + '><td>' +
+      esc(s.name) + '</td><td class="n">' + (s.pos / 1000).toFixed(3) + '</td><td class="n">' + s.kind + '</td><td class="n">' +
+      (s.from / 1000).toFixed(3) + '–' + (s.to / 1000).toFixed(3) + '</td><td>' + (s.passed ? 'passes without stopping' : esc(s.time)) +
+      '</td>' + legCells(leg) + '</tr>';
+  }).join('');
+  $('run-caption').textContent = runCaption();
   $('legend').innerHTML = '<h2>Legend</h2>' + Object.keys(MARKS).map((k) =>
     '<div class="mark" data-mark="' + k + '">' + swatch(MARKS[k][2], colour(k)) + '<span>' + esc(MARKS[k][0]) + '</span></div>').join('');
+}
+// The scheduled time, the fastest run and the slack of the leg that ends
+// at a station, in seconds; a leg the schedule cannot judge (stations or
+// times out of order) shows dashes, titled with the rule that tells why.
+function legCells(leg) {
+  if (!leg) return '<td class="n sched"></td><td class="n fastest"></td><td class="n slack"></td>';
+  const sec = (v) => v === null ? '—' : String(v);
+  if (leg.notJudged) {
+    const t = ' title="not judged: ' + esc(leg.notJudged) + '"';
+    return '<td class="n sched"' + t + '>' + sec(leg.sched) + '</td><td class="n fastest"' + t + '>—</td><td class="n slack"' + t + '>—</td>';
+  }
+  const unknown = leg.fastest === null ? ' title="no fastest run while a speed or slow-down row has a fault"' : '';
+  const share = leg.share === null ? '' : ' title="' + leg.share.toFixed(1) + ' % of the fastest run"';
+  return '<td class="n sched">' + sec(leg.sched) + '</td><td class="n fastest"' + unknown + '>' + sec(leg.fastest) +
+    '</td><td class="n slack"' + (unknown || share) + '>' + sec(leg.slack) + '</td>';
+}
+// What the fastest run assumes, under the station table.
+function runCaption() {
+  if (!D.run) return '';
+  const unknown = D.run.speedsUnknownAt ? '; none while the row at ' + fileLine('T:' + D.run.speedsUnknownAt, true) + ' has a fault' : '';
+  return 'fastest run: ' + D.run.rates.words + unknown + '. Each leg in seconds, on the row of the stop that ends it.';
 }
 // A mark's shape as the drawing makes it, small.
 function swatch(shape, c) {
@@ -809,7 +895,9 @@ document.body.dataset.ready = '1';
 window.preview = {setView, view: () => [v0, v1], hiddenStations: () => M.hiddenStations,
   hiddenPlanStations: () => M.hiddenPlanStations, redraw: drawNow, unplaced: () => M.unplaced.length,
   // Where metre m of a profile row lies in the view, for tests that point at it.
-  at: (id, m) => ({x: mx(m), y: layout.planH + ROWS.find((r) => r.id === id).top + 10 - view.scrollTop})};
+  at: (id, m) => ({x: mx(m), y: layout.planH + ROWS.find((r) => r.id === id).top + 10 - view.scrollTop}),
+  // A profile row's band on the profiles' canvas, in CSS pixels.
+  band: (id) => { const r = ROWS.find((q) => q.id === id); return {top: r.top, h: r.h, left: LEFT, w: layout.plotW}; }};
 
 if (LIVE) {
   const live = $('live');
