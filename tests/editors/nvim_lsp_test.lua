@@ -13,17 +13,6 @@ local artifacts = assert(os.getenv('ARTIFACTS'), 'ARTIFACTS')
 local encoding = os.getenv('ENCODING') or 'utf-16'
 local with_server = os.getenv('LSP') ~= '0'
 
--- Features whose server side is still being built: skipped, and said so,
--- while the server does not announce their capability. A feature leaves this
--- table once it has landed; after that a missing capability fails.
-local kPending = {
-  hover = 'hoverProvider',
-  completion = 'completionProvider',
-  symbols = 'documentSymbolProvider',
-  code_action = 'codeActionProvider',
-  formatting = 'documentFormattingProvider',
-}
-
 local report = {}
 local failed = false
 local function say(status, name, why)
@@ -131,7 +120,26 @@ if not with_server then
   return
 end
 
--- The server.
+-- The server. Each publication's version is kept: a result must carry the
+-- version it was made from, and a quick fix is offered only on diagnostics of
+-- the current version.
+local published_version = {}
+local publish = vim.lsp.handlers['textDocument/publishDiagnostics']
+vim.lsp.handlers['textDocument/publishDiagnostics'] = function(err, result, ctx, config)
+  if result then published_version[result.uri] = result.version end
+  return publish(err, result, ctx, config)
+end
+local function is_current(buf)
+  return published_version[vim.uri_from_bufnr(buf)] == vim.lsp.util.buf_versions[buf]
+end
+local function versions(buf)
+  return string.format('diagnostics of version %s, the text at %s',
+    tostring(published_version[vim.uri_from_bufnr(buf)]), tostring(vim.lsp.util.buf_versions[buf]))
+end
+local function wait_published(buf)
+  assert(vim.wait(10000, function() return is_current(buf) end, 20), versions(buf))
+end
+
 local capabilities = vim.lsp.protocol.make_client_capabilities()
 if encoding == 'utf-8' then capabilities.offsetEncoding = { 'utf-8', 'utf-16' } end
 local exit_code = nil
@@ -153,15 +161,6 @@ if not check('the server starts and answers initialize', function()
 end) then
   finish()
   return
-end
-
-local function pending(feature)
-  local capability = kPending[feature]
-  if capability and not client.server_capabilities[capability] then
-    say('skip', feature, 'the server does not offer ' .. capability .. ' yet')
-    return true
-  end
-  return false
 end
 
 local kSeverity = { error = vim.diagnostic.severity.ERROR, warning = vim.diagnostic.severity.WARN }
@@ -195,9 +194,10 @@ end
 local function same_diagnostics(folder)
   local want = expected(folder)
   local ok = vim.wait(10000, function()
-    return vim.deep_equal(shown(line_buf), want.line) and vim.deep_equal(shown(train_buf), want.train)
+    return is_current(line_buf) and is_current(train_buf) and vim.deep_equal(shown(line_buf), want.line)
+      and vim.deep_equal(shown(train_buf), want.train)
   end, 50)
-  assert(ok, 'line.txt shows\n  ' .. table.concat(shown(line_buf), '\n  ') .. '\ncheck says\n  '
+  assert(ok, 'line.txt: ' .. versions(line_buf) .. '; train.txt: ' .. versions(train_buf) .. '\nline.txt shows\n  ' .. table.concat(shown(line_buf), '\n  ') .. '\ncheck says\n  '
     .. table.concat(want.line, '\n  ') .. '\ntrain.txt shows\n  ' .. table.concat(shown(train_buf), '\n  ')
     .. '\ncheck says\n  ' .. table.concat(want.train, '\n  '))
   assert(#want.line > 0 and #want.train > 0, 'the planted problems are missing from check')
@@ -234,115 +234,99 @@ end
 
 check('diagnostics equal check --format json', function() same_diagnostics(dir) end)
 
-if not pending('hover') then
-  check('hover on a key word and on values', function()
-    local l = find_line(train_buf, '^stazione,')
-    local first_line = run({ tool, 'explain', 'stazione' }):match('^[^\n]*')
-    local text = hover_text(request(train_buf, 'textDocument/hover', at(train_buf, l, 2)))
-    assert(text:find(first_line, 1, true), text)
-    local s, t = find_line(train_buf, '^velocita,  20750,')
-    text = hover_text(request(train_buf, 'textDocument/hover', at(train_buf, s, t:find('92') - 1)))
-    for _, want in ipairs({ 'speed_kmh', 'km/h', 'stored as 90' }) do
-      assert(text:find(want, 1, true), want .. ' not in ' .. text)
-    end
-    local g, u = find_line(train_buf, '^segnale,    2850,')
-    text = hover_text(request(train_buf, 'textDocument/hover', at(train_buf, g, u:find('2850') - 1)))
-    assert(text:find('cell', 1, true), text)
-  end)
-end
+check('hover on a key word and on values', function()
+  local l = find_line(train_buf, '^stazione,')
+  local first_line = run({ tool, 'explain', 'stazione' }):match('^[^\n]*')
+  local text = hover_text(request(train_buf, 'textDocument/hover', at(train_buf, l, 2)))
+  assert(text:find(first_line, 1, true), text)
+  local s, t = find_line(train_buf, '^velocita,  20750,')
+  text = hover_text(request(train_buf, 'textDocument/hover', at(train_buf, s, t:find('92') - 1)))
+  for _, want in ipairs({ 'speed_kmh', 'km/h', 'stored as 90' }) do
+    assert(text:find(want, 1, true), want .. ' not in ' .. text)
+  end
+  local g, u = find_line(train_buf, '^segnale,    2850,')
+  text = hover_text(request(train_buf, 'textDocument/hover', at(train_buf, g, u:find('2850') - 1)))
+  assert(text:find('cell', 1, true), text)
+end)
 
-if not pending('symbols') then
-  check('document symbols list every station', function()
-    local result = request(train_buf, 'textDocument/documentSymbol', { textDocument = { uri = vim.uri_from_bufnr(train_buf) } })
-    local names = {}
-    local function walk(symbols)
-      for _, s in ipairs(symbols or {}) do
-        names[s.name] = true
-        walk(s.children)
-      end
+check('document symbols list every station', function()
+  local result = request(train_buf, 'textDocument/documentSymbol', { textDocument = { uri = vim.uri_from_bufnr(train_buf) } })
+  local names = {}
+  local function walk(symbols)
+    for _, s in ipairs(symbols or {}) do
+      names[s.name] = true
+      walk(s.children)
     end
-    walk(result)
-    for _, text in ipairs(vim.api.nvim_buf_get_lines(train_buf, 0, -1, false)) do
-      local name = text:match('^stazione,.*,%s*([^,]-)%s*$')
-      if name then assert(names[name], 'no symbol ' .. name) end
-    end
-  end)
-end
+  end
+  walk(result)
+  for _, text in ipairs(vim.api.nvim_buf_get_lines(train_buf, 0, -1, false)) do
+    local name = text:match('^stazione,.*,%s*([^,]-)%s*$')
+    if name then assert(names[name], 'no symbol ' .. name) end
+  end
+end)
 
-if not pending('completion') then
-  check('completion under [stazioni] offers its key words', function()
-    local h = find_line(train_buf, '^%[stazioni%]')
-    vim.api.nvim_buf_set_lines(train_buf, h + 1, h + 1, false, { '' })
-    local ok, err = pcall(function()
-      local result = request(train_buf, 'textDocument/completion', at(train_buf, h + 1, 0))
-      local items = result.items or result
-      assert(items[1] and items[1].label == 'stazione', 'first: ' .. vim.inspect(items[1]))
-      for _, item in ipairs(items) do assert(item.label ~= 'pendenza', 'a line key word offered') end
-    end)
-    vim.api.nvim_buf_set_lines(train_buf, h + 1, h + 2, false, {})
-    assert(ok, err)
+check('completion under [stazioni] offers its key words', function()
+  local h = find_line(train_buf, '^%[stazioni%]')
+  vim.api.nvim_buf_set_lines(train_buf, h + 1, h + 1, false, { '' })
+  local ok, err = pcall(function()
+    local result = request(train_buf, 'textDocument/completion', at(train_buf, h + 1, 0))
+    local items = result.items or result
+    assert(items[1] and items[1].label == 'stazione', 'first: ' .. vim.inspect(items[1]))
+    for _, item in ipairs(items) do assert(item.label ~= 'pendenza', 'a line key word offered') end
   end)
-end
+  vim.api.nvim_buf_set_lines(train_buf, h + 1, h + 2, false, {})
+  assert(ok, err)
+end)
 
-if not pending('code_action') then
-  check('a code action mends the misspelt key word, and the diagnostics follow the edit', function()
-    local l = find_line(train_buf, '^sabbai,')
-    local lsp_diagnostics = vim.lsp.diagnostic.get_line_diagnostics(train_buf, l)
-    assert(#lsp_diagnostics > 0, 'no diagnostic on the sabbai row')
-    local params = {
-      textDocument = { uri = vim.uri_from_bufnr(train_buf) },
-      range = { start = { line = l, character = 0 }, ['end'] = { line = l, character = 6 } },
-      context = { diagnostics = lsp_diagnostics },
-    }
-    local actions = request(train_buf, 'textDocument/codeAction', params) or {}
-    local action = nil
-    for _, a in ipairs(actions) do if a.edit then action = action or a end end
-    assert(action, 'no action with an edit: ' .. vim.inspect(actions))
-    vim.lsp.util.apply_workspace_edit(action.edit, client.offset_encoding)
-    local text = vim.api.nvim_buf_get_lines(train_buf, l, l + 1, false)[1]
-    assert(text:find('^sabbia,'), text)
-    save_copy(work .. '/edit')
-    same_diagnostics(work .. '/edit')
-  end)
-else
-  check('the diagnostics follow an edit', function()
-    local l = find_line(train_buf, '^sabbai,')
-    vim.api.nvim_buf_set_text(train_buf, l, 0, l, 6, { 'sabbia' })
-    save_copy(work .. '/edit')
-    same_diagnostics(work .. '/edit')
-  end)
-end
+check('a code action mends the misspelt key word, and the diagnostics follow the edit', function()
+  local l = find_line(train_buf, '^sabbai,')
+  wait_published(train_buf)
+  local lsp_diagnostics = vim.lsp.diagnostic.get_line_diagnostics(train_buf, l)
+  assert(#lsp_diagnostics > 0, 'no diagnostic on the sabbai row')
+  local params = {
+    textDocument = { uri = vim.uri_from_bufnr(train_buf) },
+    range = { start = { line = l, character = 0 }, ['end'] = { line = l, character = 6 } },
+    context = { diagnostics = lsp_diagnostics },
+  }
+  local actions = request(train_buf, 'textDocument/codeAction', params) or {}
+  local action = nil
+  for _, a in ipairs(actions) do if a.edit then action = action or a end end
+  assert(action, 'no action with an edit: ' .. vim.inspect(actions))
+  vim.lsp.util.apply_workspace_edit(action.edit, client.offset_encoding)
+  local text = vim.api.nvim_buf_get_lines(train_buf, l, l + 1, false)[1]
+  assert(text:find('^sabbia,'), text)
+  save_copy(work .. '/edit')
+  same_diagnostics(work .. '/edit')
+end)
 
-if not pending('formatting') then
-  check('formatting changes only blanks and keeps what the builder writes', function()
-    save_copy(work .. '/before')
-    local before = vim.api.nvim_buf_get_lines(train_buf, 0, -1, false)
-    vim.api.nvim_set_current_buf(train_buf)
-    vim.lsp.buf.formatting_sync(nil, 5000)
-    local after = vim.api.nvim_buf_get_lines(train_buf, 0, -1, false)
-    assert(#after == #before, #before .. ' lines became ' .. #after)
-    local changed = 0
-    for i = 1, #before do
-      assert(before[i]:gsub('[ \t]', '') == after[i]:gsub('[ \t]', ''), 'line ' .. i .. ': ' .. after[i])
-      if before[i] ~= after[i] then changed = changed + 1 end
-    end
-    assert(changed > 0, 'formatting changed nothing')
-    save_copy(work .. '/after')
-    local outs = {}
-    for _, which in ipairs({ 'before', 'after' }) do
-      local out = work .. '/out-' .. which
-      local _, code = run({ tool, 'compile', work .. '/' .. which, '--scenario', 'LORVENA', '--train',
-                            'KQ3390', '--out', out })
-      outs[which] = { dir = out, code = code }
-    end
-    assert(outs.before.code == outs.after.code, 'compile status ' .. outs.before.code .. ' became ' .. outs.after.code)
-    local files = vim.fn.readdir(outs.before.dir)
-    assert(#files >= 3, 'compile wrote ' .. #files .. ' files')
-    for _, name in ipairs(files) do
-      assert(read_bytes(outs.before.dir .. '/' .. name) == read_bytes(outs.after.dir .. '/' .. name), name .. ' differs')
-    end
-  end)
-end
+check('formatting changes only blanks and keeps what the builder writes', function()
+  save_copy(work .. '/before')
+  local before = vim.api.nvim_buf_get_lines(train_buf, 0, -1, false)
+  vim.api.nvim_set_current_buf(train_buf)
+  vim.lsp.buf.formatting_sync(nil, 5000)
+  local after = vim.api.nvim_buf_get_lines(train_buf, 0, -1, false)
+  assert(#after == #before, #before .. ' lines became ' .. #after)
+  local changed = 0
+  for i = 1, #before do
+    assert(before[i]:gsub('[ \t]', '') == after[i]:gsub('[ \t]', ''), 'line ' .. i .. ': ' .. after[i])
+    if before[i] ~= after[i] then changed = changed + 1 end
+  end
+  assert(changed > 0, 'formatting changed nothing')
+  save_copy(work .. '/after')
+  local outs = {}
+  for _, which in ipairs({ 'before', 'after' }) do
+    local out = work .. '/out-' .. which
+    local _, code = run({ tool, 'compile', work .. '/' .. which, '--scenario', 'LORVENA', '--train',
+                          'KQ3390', '--out', out })
+    outs[which] = { dir = out, code = code }
+  end
+  assert(outs.before.code == outs.after.code, 'compile status ' .. outs.before.code .. ' became ' .. outs.after.code)
+  local files = vim.fn.readdir(outs.before.dir)
+  assert(#files >= 3, 'compile wrote ' .. #files .. ' files')
+  for _, name in ipairs(files) do
+    assert(read_bytes(outs.before.dir .. '/' .. name) == read_bytes(outs.after.dir .. '/' .. name), name .. ' differs')
+  end
+end)
 
 check('the server ends with status 0 when the client stops it', function()
   vim.lsp.stop_client(client.id)
