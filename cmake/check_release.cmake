@@ -1,9 +1,12 @@
 # The release zip as a user unpacks it (the test release_contents, after
 # release_package has made it):
-#   cmake -DZIP=... -DREADME=... -DOBJDUMP=... -DWORK=folder -P check_release.cmake
+#   cmake -DZIP=... -DREADME=... -DOBJDUMP=... -DWORK=folder
+#         [-DEDITOR_PACKAGES=ON -DVSIX_NAME=scenario-descriptions-x.y.z.vsix] -P check_release.cmake
 # It must hold both programs, stripped, the README and the description
-# format, and every file of docs/ that the README links or shows: a picture
-# left out shows broken. WORK is emptied and receives the unpacked tree.
+# format, every file of docs/ that the README links or shows (a picture
+# left out shows broken), the Notepad++ file and the Neovim folder, and with
+# EDITOR_PACKAGES the VS Code extension with what it runs on. WORK is emptied
+# and receives the unpacked tree.
 foreach(required ZIP README OBJDUMP WORK)
   if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
     message(FATAL_ERROR "check_release: -D${required}= is missing")
@@ -33,7 +36,13 @@ if(NOT linked)
   message(FATAL_ERROR "README.md links no file of docs/")
 endif()
 
-foreach(name scenario_builder.exe scenario_tool.exe README.md docs/description-format.md ${linked})
+set(editor_files editors/notepad++/scenario-descriptions.xml editors/neovim/ftdetect/scenario.vim
+  editors/neovim/lua/scenario_tool.lua editors/neovim/syntax/scenario.vim)
+if(EDITOR_PACKAGES)
+  list(APPEND editor_files editors/${VSIX_NAME})
+endif()
+foreach(name scenario_builder.exe scenario_tool.exe README.md docs/description-format.md ${linked}
+    ${editor_files})
   if(NOT EXISTS "${top}/${name}" OR IS_DIRECTORY "${top}/${name}")
     message(FATAL_ERROR "${zip_name} holds no ${top_name}/${name}")
   endif()
@@ -49,3 +58,26 @@ foreach(exe scenario_builder.exe scenario_tool.exe)
     message(FATAL_ERROR "${exe} in ${zip_name} is not stripped")
   endif()
 endforeach()
+
+if(EDITOR_PACKAGES)
+  # A .vsix is a zip: the manifest, the script, the grammars, and the client
+  # library the script requires (a package made without its dependencies
+  # installs, then fails to start).
+  set(vsix_tree "${WORK}/vsix")
+  file(ARCHIVE_EXTRACT INPUT "${top}/editors/${VSIX_NAME}" DESTINATION "${vsix_tree}")
+  foreach(name extension/package.json extension/extension.js extension/language-configuration.json
+      extension/syntaxes/scenario-common.tmLanguage.json
+      extension/syntaxes/scenario-line.tmLanguage.json
+      extension/syntaxes/scenario-train.tmLanguage.json
+      extension/node_modules/vscode-languageclient/package.json)
+    if(NOT EXISTS "${vsix_tree}/${name}")
+      message(FATAL_ERROR "${VSIX_NAME} in ${zip_name} holds no ${name}")
+    endif()
+  endforeach()
+  file(READ "${vsix_tree}/extension/package.json" manifest)
+  string(REGEX MATCH "\"version\": \"[^\"]*\"" version_field "${manifest}")
+  string(REGEX REPLACE "^scenario-descriptions-(.*)\\.vsix$" "\\1" version "${VSIX_NAME}")
+  if(NOT version_field STREQUAL "\"version\": \"${version}\"")
+    message(FATAL_ERROR "${VSIX_NAME} says ${version_field}, not ${version}")
+  endif()
+endif()

@@ -81,3 +81,10 @@ add_executable(scenario_payload_fuzz ${PROJECT_SOURCE_DIR}/fuzz/payload_fuzzer.c
 target_link_libraries(scenario_payload_fuzz PRIVATE scenario_core scenario_warnings)
 target_compile_options(scenario_payload_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
 target_link_options(scenario_payload_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
+
+# The formatter: each input's texts laid out and compiled before and after
+# (fuzz/format_fuzzer.cpp, seeds in fuzz/corpus/).
+add_executable(scenario_format_fuzz ${PROJECT_SOURCE_DIR}/fuzz/format_fuzzer.cpp)
+target_link_libraries(scenario_format_fuzz PRIVATE scenario_authoring scenario_core scenario_warnings)
+target_compile_options(scenario_format_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
+target_link_options(scenario_format_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})

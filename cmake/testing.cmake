@@ -34,22 +34,25 @@ function(scenario_test_suite name)
 endfunction()
 
 # scenario_program_test(NAME TARGET target [ARGS arg...] [FROM_COPY] STATUS n
-#                       [STDOUT text] [STDERR_LINE text] [FORBID glob...])
-# Runs a program of this build (under the emulator when cross-built) and
-# checks its exit status, its whole standard output (one line), a line of
-# its standard error, and that no file matching FORBID is left beside it.
+#                       [STDOUT text] [STDERR_LINE text] [FORBID glob...]
+#                       [INPUT file] [STDOUT_MATCH regex])
+# Runs a program of this build (under the emulator when cross-built), with
+# INPUT on its standard input, and checks its exit status, its whole
+# standard output (one line) or a match in it (see run_program_case.cmake),
+# a line of its standard error, and that no file matching FORBID is left
+# beside it.
 # FROM_COPY runs a copy in a folder of its own under the build tree: a
 # builder writes beside itself, and the build tree keeps only what the build
 # made there.
 function(scenario_program_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "FROM_COPY" "TARGET;STATUS;STDOUT;STDERR_LINE"
-    "ARGS;FORBID")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "FROM_COPY"
+    "TARGET;STATUS;STDOUT;STDERR_LINE;INPUT;STDOUT_MATCH" "ARGS;FORBID")
   # A list argument would be split by add_test at its ';': commas instead.
   string(REPLACE ";" "," args "${arg_ARGS}")
   string(REPLACE ";" "," forbid "${arg_FORBID}")
   set(command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${arg_TARGET}> -DSTATUS=${arg_STATUS}
     "-DARGS=${args}" "-DFORBID=${forbid}" "-DSTDOUT=${arg_STDOUT}"
-    "-DSTDERR_LINE=${arg_STDERR_LINE}")
+    "-DSTDERR_LINE=${arg_STDERR_LINE}" "-DINPUT=${arg_INPUT}" "-DSTDOUT_MATCH=${arg_STDOUT_MATCH}")
   if(CMAKE_CROSSCOMPILING)
     string(REPLACE ";" "," emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
     list(APPEND command "-DEMULATOR=${emulator}")

@@ -120,6 +120,22 @@ if(SCENARIO_TESTS)
   scenario_program_test(tool_version TARGET scenario_tool ARGS --version STATUS 0
     STDOUT "scenario_tool ${PROJECT_VERSION}")
 
+  # The language server as a client meets it, on recorded sessions: framed
+  # replies with CR LF in their headers (a text-mode stream would break
+  # every declared length), and the exit statuses.
+  set(lsp_sessions ${PROJECT_SOURCE_DIR}/tests/data/lsp)
+  scenario_program_test(lsp_initialize_shutdown_exit TARGET scenario_tool ARGS lsp STATUS 0
+    INPUT ${lsp_sessions}/initialize-shutdown-exit.lsp
+    STDOUT_MATCH "^Content-Length: [0-9]+<CR><LF><CR><LF>[{][^<]*\"id\":1,[^<]*\"positionEncoding\":\"utf-16\"[^<]*Content-Length: 38<CR><LF><CR><LF>[{]\"id\":2,\"jsonrpc\":\"2.0\",\"result\":null[}]$")
+  scenario_program_test(lsp_exit_without_shutdown TARGET scenario_tool ARGS lsp STATUS 1
+    INPUT ${lsp_sessions}/exit-without-shutdown.lsp STDOUT_MATCH "\"id\":1,")
+  scenario_program_test(lsp_garbage TARGET scenario_tool ARGS lsp STATUS 1
+    INPUT ${lsp_sessions}/garbage.lsp STDOUT_MATCH "\"code\":-32700[^<]*\"id\":null")
+  # Both carried texts open, with "sabbai," planted on line 4 of the train text.
+  scenario_program_test(lsp_carried_texts_one_problem TARGET scenario_tool ARGS lsp STATUS 0
+    INPUT ${lsp_sessions}/carried-texts-one-problem.lsp
+    STDOUT_MATCH "publishDiagnostics\",\"params\":[{]\"diagnostics\":[[][{]\"code\":\"unknown-key\",[^<]*\"range\":[{]\"end\":[{]\"character\":6,\"line\":3[}],\"start\":[{]\"character\":0,\"line\":3[}][}],\"severity\":2,\"source\":\"scenario_tool\"[}][]],\"uri\":\"file:///Z:/s/train.txt\",\"version\":1[}]")
+
   if(NOT CMAKE_CROSSCOMPILING)
     # The page's script parses: a syntax error shows here, not only when a
     # browser loads the page.

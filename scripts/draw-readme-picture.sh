@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Regenerates the README's two pictures with build/native's scenario_tool:
-# docs/lorvena-route.svg, `draw` of the compiled LORVENA texts, and
+# Regenerates the README's pictures with build/native's scenario_tool:
+# docs/lorvena-route.svg, `draw` of the compiled LORVENA texts,
 # docs/preview-lorvena.png, the browser step's first view of LORVENA's
 # preview page (taken before any hover, so no tooltip and no path of this
-# machine is in it).
+# machine is in it), and docs/nvim-diagnostics.png, the editors step's
+# Neovim in a terminal (relative names only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-deps.sh build tools
@@ -23,3 +24,6 @@ mkdir -p docs
 
 scripts/test-step-40-browser.sh
 cp artifacts/preview-lorvena.png docs/preview-lorvena.png
+
+scripts/test-step-50-editors.sh
+cp artifacts/nvim-diagnostics.png docs/nvim-diagnostics.png

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs when they are missing.
-# Usage: scripts/ensure-deps.sh GROUP...   (groups: build, format, windows, fuzz, tools, bench, chromium, node)
+# Usage: scripts/ensure-deps.sh GROUP...   (groups: build, format, windows, fuzz, tools, bench, chromium, node, editors)
 set -euo pipefail
 
 declare -A groups=(
@@ -15,6 +15,8 @@ declare -A groups=(
   # not be replaced.
   [node]="nodejs npm"
   [bench]="libbenchmark-dev time"
+  # Neovim's own LSP client end to end, and the terminal picture of it.
+  [editors]="neovim tmux aha"
 )
 
 missing=()

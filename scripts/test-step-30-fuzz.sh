@@ -110,3 +110,31 @@ if ! (cd "$work" && "$payload_fuzzer" -max_total_time="${PAYLOAD_FUZZ_SECONDS:-3
 fi
 grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$work/payload-fuzz.log" || true
 echo "payload fuzz: no crash"
+
+# --- The formatter (layout keeps what the builder reads) --------------------
+# Every seed once, then a bounded run; FORMAT_FUZZ_SECONDS sets its length
+# (default 30). Each input compiles twice, so inputs stay near the longest
+# seed as check's do.
+echo "-- formatter: every seed once"
+cmake --build build/fuzz -j"$(nproc)" --target scenario_format_fuzz
+format_fuzzer=$root/build/fuzz/scenario_format_fuzz
+if ! (cd "$work" && "$format_fuzzer" -timeout=20 "$root"/fuzz/corpus/* >format-seeds.log 2>&1); then
+  keep=1
+  tail -n 60 "$work/format-seeds.log" >&2
+  echo "FAIL: formatter seed; log kept in $work/format-seeds.log" >&2
+  exit 1
+fi
+echo "-- formatter: bounded run of ${FORMAT_FUZZ_SECONDS:-30}s"
+mkdir "$work/format-corpus" "$work/format-artifacts"
+cp "$root"/fuzz/corpus/* "$work/format-corpus/"
+if ! (cd "$work" && "$format_fuzzer" -max_total_time="${FORMAT_FUZZ_SECONDS:-30}" -max_len=12288 \
+        -timeout=20 -rss_limit_mb=2048 -dict="$root/fuzz/dictionary.txt" \
+        -artifact_prefix="$work/format-artifacts/" -print_final_stats=1 format-corpus \
+        2>format-fuzz.log); then
+  keep=1
+  tail -n 60 "$work/format-fuzz.log" >&2
+  echo "FAIL: crashing input and log kept in $work/format-artifacts and $work/format-fuzz.log" >&2
+  exit 1
+fi
+grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/format-fuzz.log" || true
+echo "format fuzz: no crash"

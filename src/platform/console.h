@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,13 @@ void use_utf8_console();
 /// Elsewhere the streams are bytes already. Call it before the first read
 /// or write of either stream.
 void use_binary_stdio();
+
+/// Reads what `in` holds now into `buffer`, at most `size` bytes and at
+/// least one: it waits only while nothing has come. Returns 0 at the end of
+/// the input or on a failed read. A program that answers messages needs
+/// this rather than fread, which waits until its whole buffer is full while
+/// the other side waits for the answer. Reads the descriptor under `in`:
+/// nothing may have been read from `in` through the stream before.
+size_t read_available(std::FILE* in, char* buffer, size_t size);
 
 }  // namespace scenario

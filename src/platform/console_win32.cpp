@@ -7,6 +7,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "platform/console.h"
@@ -37,6 +38,13 @@ void use_utf8_console() {
 void use_binary_stdio() {
   ::_setmode(::_fileno(stdin), _O_BINARY);
   ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+size_t read_available(std::FILE* in, char* buffer, size_t size) {
+  // ReadFile under _read returns what a pipe holds once it holds anything.
+  const unsigned int want = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
+  const int n = ::_read(::_fileno(in), buffer, want);
+  return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 }  // namespace scenario

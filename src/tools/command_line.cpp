@@ -15,7 +15,9 @@
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
 #include "tools/explain/explain_command.h"
+#include "tools/fmt/fmt_command.h"
 #include "tools/inspect/inspect_command.h"
+#include "tools/lsp/lsp_command.h"
 #include "tools/pack/example_command.h"
 #include "tools/pack/new_command.h"
 #include "tools/pack/pack_command.h"
@@ -64,6 +66,7 @@ namespace {
 // clang-format off
 constexpr Command kCommands[] = {
     {"check", add_check_command},
+    {"fmt", add_fmt_command},
     {"times", add_times_command},
     {"compile", add_compile_command},
     {"inspect", add_inspect_command},
@@ -77,6 +80,7 @@ constexpr Command kCommands[] = {
     {"unpack", add_unpack_command},
     {"example", add_example_command},
     {"new", add_new_command},
+    {"lsp", add_lsp_command},
 };
 // clang-format on
 

@@ -53,53 +53,9 @@ int text_inputs(const TextArguments& args, TextInputs* in, std::ostream& err) {
   return 0;
 }
 
-namespace {
-
-bool is_separator(char c) { return c == '/' || c == host_path_separator(); }
-
-/// The folder part of `path` ("" for a bare name) and its file name.
-std::pair<std::string, std::string> split_path(const std::string& path) {
-  std::size_t at = path.size();
-  while (at > 0 && !is_separator(path[at - 1])) --at;
-  return {path.substr(0, at), path.substr(at)};
-}
-
-/// The last name in `folder`, "." for the working folder.
-std::string folder_name(std::string folder) {
-  while (!folder.empty() && is_separator(folder.back())) folder.pop_back();
-  if (folder.empty()) return ".";
-  return split_path(folder).second;
-}
-
-std::string stem_of(const std::string& file) {
-  const std::size_t dot = file.rfind('.');
-  return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
-}
-
-}  // namespace
-
 std::optional<ImpliedNames> implied_names(const std::string& line_text_path,
                                           const std::string& train_text_path) {
-  const auto [line_dir, line_file] = split_path(line_text_path);
-  const auto [train_dir, train_file] = split_path(train_text_path);
-  if (line_file == kPackTextNames[0] && train_file == kPackTextNames[1] &&
-      folder_name(line_dir) == folder_name(train_dir) &&
-      without_trailing_separators(line_dir) == without_trailing_separators(train_dir)) {
-    return ImpliedNames{folder_name(line_dir), std::string(kDefaultTrainCode), true};
-  }
-  // The builder's own names, <scenario>_linea.txt and <scenario>_<train>-.txt.
-  const std::string line_stem = stem_of(line_file);
-  const std::string train_stem = stem_of(train_file);
-  const std::string_view tail = "_linea";
-  if (line_stem.size() <= tail.size() || !line_stem.ends_with(tail)) return std::nullopt;
-  const std::string scenario = line_stem.substr(0, line_stem.size() - tail.size());
-  const std::string head = scenario + "_";
-  if (train_stem.size() <= head.size() + 1 || !train_stem.starts_with(head) ||
-      train_stem.back() != '-') {
-    return std::nullopt;
-  }
-  return ImpliedNames{scenario, train_stem.substr(head.size(), train_stem.size() - head.size() - 1),
-                      false};
+  return authoring::implied_names(line_text_path, train_text_path, host_path_separator());
 }
 
 bool names_for(std::string_view command, const std::string& line_text_path,

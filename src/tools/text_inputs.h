@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "authoring/scenario/pairing.h"
+
 namespace scenario::tools {
 
 // The two description texts a command reads, given as a scenario folder in
@@ -44,23 +46,10 @@ struct TextArguments {
 /// argument is no folder.
 int text_inputs(const TextArguments& args, TextInputs* in, std::ostream& err);
 
-/// The train code a scenario folder implies: pack's layout names no train.
-inline constexpr std::string_view kDefaultTrainCode = "T1";
+using authoring::ImpliedNames;
+using authoring::kDefaultTrainCode;
 
-/// A scenario name and a train code, as the texts' file names imply them.
-struct ImpliedNames {
-  std::string scenario_name;
-  std::string train_code;
-  /// True for pack's layout, where the scenario is the folder's name:
-  /// the folder, not the name, is then what an author would rename.
-  bool from_folder = false;
-};
-
-/// The names the texts' paths imply: pack's names (DIR/line.txt and
-/// DIR/train.txt) give DIR's own name and kDefaultTrainCode; the builder's
-/// (X_linea.txt and X_T-.txt) give X and T. Nothing for any other names,
-/// and for pack's names in the working folder, "." or "..", which name no
-/// folder. The names are not checked against the builder's rule.
+/// authoring::implied_names with the host's separator.
 std::optional<ImpliedNames> implied_names(const std::string& line_text_path,
                                           const std::string& train_text_path);
 

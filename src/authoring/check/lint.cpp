@@ -167,6 +167,15 @@ bool reads_as(std::string_view t, ValueType type) {
   return n.form == NumberForm::kWhole && n.value >= lo && n.value <= hi;
 }
 
+/// Digits, then a decimal point or an exponent: a number written as the
+/// author meant it, which the builder cannot take whole.
+bool decimal_item(std::string_view t) {
+  const size_t digits_from = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
+  return first_other != std::string_view::npos && first_other > digits_from &&
+         (t[first_other] == '.' || t[first_other] == 'e' || t[first_other] == 'E');
+}
+
 /// A number item the builder cannot read: a decimal point, an exponent,
 /// anything else but digits, or a value outside its type.
 void lint_number(SourceOrigin::File file, int line, const RowItem& it, const RowValue& expected,
@@ -190,22 +199,12 @@ void lint_number(SourceOrigin::File file, int line, const RowItem& it, const Row
   }
   // Digits, then a decimal point or an exponent: a number the builder
   // cannot take whole, for which the nearest whole ones are a fix.
-  const size_t digits_from = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-  const size_t first_other = t.find_first_not_of("0123456789", digits_from);
-  const bool decimal = first_other != std::string_view::npos && first_other > digits_from &&
-                       (t[first_other] == '.' || t[first_other] == 'e' || t[first_other] == 'E');
   Diagnostic d;
-  if (decimal) {
+  if (decimal_item(t)) {
+    const std::vector<int64_t> near = whole_number_suggestions(t, step);
     std::string hint;
-    double v = 0;
-    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec == std::errc() && ptr == t.data() + t.size() && std::abs(v) < 1e12) {
-      // The nearest whole numbers the value is stored as, on its step.
-      const auto s = static_cast<double>(step);
-      const auto lo = static_cast<int64_t>(std::floor(v / s) * s);
-      const auto hi = static_cast<int64_t>(std::ceil(v / s) * s);
-      hint = lo == hi ? fmt::format("; write {}", lo) : fmt::format("; write {} or {}", lo, hi);
-    }
+    if (near.size() == 1) hint = fmt::format("; write {}", near[0]);
+    if (near.size() == 2) hint = fmt::format("; write {} or {}", near[0], near[1]);
     d = make(Severity::kError, "not-whole-number", file, line, col, end,
              fmt::format("{} \"{}\": whole numbers only (code {}){}", expected.name, shown_item(t),
                          kReadFailure, hint));
@@ -309,28 +308,10 @@ void lint_curve_key(SourceOrigin::File file, int line, const RowItem& key,
 /// be a slip of.
 Diagnostic unknown_key_warning(SourceOrigin::File file, const TextRow& r) {
   const RowItem& key = r.key;
-  const std::span<const RowKind> kinds = row_kinds(*r.zone);
-  // The key words are the first word of each key: "segnale 1" still finds
-  // "segnale".
-  const std::string_view word = key.text.substr(0, key.text.find_first_of(" \t"));
-  std::vector<std::string_view> keys;
-  std::vector<std::string_view> first_words;
-  for (const RowKind& k : kinds) {
-    keys.push_back(k.key);
-    first_words.push_back(k.key.substr(0, k.key.find(' ')));
-  }
-  std::vector<std::string> near = closest_words(key.text, keys);
-  for (const std::string& w : closest_words(word, first_words)) {
-    for (const RowKind& k : kinds) {
-      if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
-        near.emplace_back(k.key);
-      }
-    }
-  }
-  if (near.size() > 3) near.resize(3);
-  return make(Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column,
-              fmt::format("unknown key word \"{}\": the builder ignores this row{}",
-                          shown_item(key.text), did_you_mean(near)));
+  return make(
+      Severity::kWarning, "unknown-key", file, r.line, key.column, key.end_column,
+      fmt::format("unknown key word \"{}\": the builder ignores this row{}", shown_item(key.text),
+                  did_you_mean(key_word_suggestions(*r.zone, key.text))));
 }
 
 /// Whether the first digit of a key item written as a whole row stands
@@ -534,6 +515,7 @@ void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
   if (blank_separated_warning(file, r, out)) {
     // The builder reads other values than the row shows.
     row.complete = false;
+    row.blank_separated = true;
     result.rows.push_back(std::move(row));
     if (std::optional<ShortRow> s = short_row(text, r, lines, true))
       result.short_rows.push_back(std::move(*s));
@@ -545,13 +527,7 @@ void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
   row.complete =
       number_problems(file, r, out) && lint_ranges(file, r.line, *r.kind, r.values, stored, out);
   // What the next rows' stored values hang on.
-  if (r.kind->id == RowId::kStation) stored.first_station = false;
-  if (r.kind->id == RowId::kMontagna && r.values.size() == r.kind->values.size()) {
-    if (const std::optional<int64_t> end = item_value(r.values[1].text)) {
-      stored.previous_montagna_end_m = end;
-      stored.previous_montagna_line = r.line;
-    }
-  }
+  note_row(stored, r.kind->id, r.line, r.values);
   if (!value_count_warning(file, r, lines, out)) {
     row.complete = false;
     if (std::optional<ShortRow> s = short_row(text, r, lines, false))
@@ -561,6 +537,17 @@ void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
 }
 
 }  // namespace
+
+std::vector<Diagnostic> encoding_problems(SourceOrigin::File file, std::string_view bytes) {
+  std::vector<Diagnostic> out;
+  lint_encoding(file, TextRowReader(file, bytes).lines(), out);
+  std::vector<Diagnostic> validity;
+  lint_validity(file, bytes, validity);
+  for (Diagnostic& d : validity) {
+    if (d.rule == "not-cp1252") out.push_back(std::move(d));
+  }
+  return out;
+}
 
 LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope scope) {
   LintResult result;
@@ -609,12 +596,11 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
         const std::span<const std::string_view> headers = header_lines();
         if (std::find(headers.begin(), headers.end(), key_lower) == headers.end()) {
           // Ties go to the header the readers list first.
-          const std::vector<std::string> near = closest_words(key.text, headers, 1);
-          if (!near.empty()) {
+          if (const std::optional<std::string> near = header_suggestion(key.text)) {
             result.diagnostics.push_back(make(
                 Severity::kWarning, "header-misspelt", file, r.line, key.column, key.end_column,
                 fmt::format("unknown header \"{}\"; did you mean \"{}\"?", shown_item(key.text),
-                            near.front())));
+                            *near)));
           }
         }
         break;
@@ -658,6 +644,58 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text, LintScope s
   }
   keep_in_scope();
   return result;
+}
+
+std::vector<std::string> key_word_suggestions(Zone zone, std::string_view key) {
+  const std::span<const RowKind> kinds = row_kinds(zone);
+  // The key words are the first word of each key: "segnale 1" still finds
+  // "segnale".
+  const std::string_view word = key.substr(0, key.find_first_of(" \t"));
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> first_words;
+  for (const RowKind& k : kinds) {
+    keys.push_back(k.key);
+    first_words.push_back(k.key.substr(0, k.key.find(' ')));
+  }
+  std::vector<std::string> near = closest_words(key, keys);
+  for (const std::string& w : closest_words(word, first_words)) {
+    for (const RowKind& k : kinds) {
+      if (k.key.starts_with(w) && std::find(near.begin(), near.end(), k.key) == near.end()) {
+        near.emplace_back(k.key);
+      }
+    }
+  }
+  if (near.size() > 3) near.resize(3);
+  return near;
+}
+
+std::optional<std::string> header_suggestion(std::string_view item) {
+  // Ties go to the header the readers list first.
+  std::vector<std::string> near = closest_words(item, header_lines(), 1);
+  if (near.empty()) return std::nullopt;
+  return std::move(near.front());
+}
+
+std::vector<int64_t> whole_number_suggestions(std::string_view item, int64_t step) {
+  if (!decimal_item(item) || step <= 0) return {};
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+  if (ec != std::errc() || ptr != item.data() + item.size() || !(std::abs(v) < 1e12)) return {};
+  // The nearest whole numbers the value is stored as, on its step.
+  const auto s = static_cast<double>(step);
+  const auto lo = static_cast<int64_t>(std::floor(v / s) * s);
+  const auto hi = static_cast<int64_t>(std::ceil(v / s) * s);
+  if (lo == hi) return {lo};
+  return {lo, hi};
+}
+
+StoredContext context_before(const std::vector<LintedRow>& rows, int line) {
+  StoredContext context;
+  for (const LintedRow& r : rows) {
+    if (r.line >= line) break;
+    if (!r.blank_separated) note_row(context, r.kind, r.line, r.values);
+  }
+  return context;
 }
 
 }  // namespace scenario::authoring

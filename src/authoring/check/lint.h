@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "authoring/check/stored_values.h"
 #include "authoring/text/text_rows.h"
 #include "authoring/timetable/running_model.h"
 #include "compiler/diagnostic.h"
@@ -27,6 +29,9 @@ struct LintedRow {
   /// fails on them: a value missing or unreadable, items without commas,
   /// a value outside its range.
   bool complete = true;
+  /// The whole row stands in its key item, blanks where the commas belong:
+  /// the builder reads it as a key it does not know.
+  bool blank_separated = false;
 };
 
 /// A row that takes values from the lines after it, short of values or
@@ -61,6 +66,11 @@ enum class LintScope { kEverything, kCodes };
 LintResult lint_text(SourceOrigin::File file, std::string_view text,
                      LintScope scope = LintScope::kEverything);
 
+/// What only the bytes of a saved text show, as lint_text words it: a
+/// byte-order mark, UTF-8 text, bytes code page 1252 leaves undefined. An
+/// editor hands over decoded text, where none of these can be seen.
+std::vector<Diagnostic> encoding_problems(SourceOrigin::File file, std::string_view bytes);
+
 /// What the rows of both texts say together: objects beyond the route,
 /// stations out of order, times going backwards, schedules faster than the
 /// speed limits allow at `rates` (see schedule_of). Where a speed or
@@ -69,5 +79,25 @@ LintResult lint_text(SourceOrigin::File file, std::string_view text,
 /// otherwise have been (else it is left).
 std::vector<Diagnostic> lint_semantics(const LintResult& line, const LintResult& train,
                                        int* unjudged_at = nullptr, const RunningRates& rates = {});
+
+// What the lint suggests, for the editor's fixes to write: one source for
+// the warning's words and the fix's text.
+
+/// The key words of `zone` nearest to the key item `key`, at most three,
+/// nearest first: the ones "unknown-key" names.
+std::vector<std::string> key_word_suggestions(Zone zone, std::string_view key);
+
+/// The header nearest to the item, or nothing: the one "header-misspelt"
+/// names.
+std::optional<std::string> header_suggestion(std::string_view item);
+
+/// For a decimal number item ("12.5", "3e2"), the whole numbers on `step`
+/// next to it, smaller first, one when it lies on the step: what
+/// "not-whole-number" offers. Empty for any other item.
+std::vector<int64_t> whole_number_suggestions(std::string_view item, int64_t step);
+
+/// What the rows before `line` (lint_text's rows, in line order) say about
+/// how the values of the row at `line` are stored.
+StoredContext context_before(const std::vector<LintedRow>& rows, int line);
 
 }  // namespace scenario::authoring

@@ -174,4 +174,15 @@ std::optional<std::string> stored_otherwise(RowId kind, std::string_view name, i
   }
 }
 
+void note_row(StoredContext& context, RowId kind, int line, const std::vector<RowItem>& values) {
+  if (kind == RowId::kStation) context.first_station = false;
+  if (kind == RowId::kMontagna && values.size() == row_kind(kind).values.size()) {
+    const WholeNumber end = whole_number(values[1].text);
+    if (end.form == NumberForm::kWhole) {
+      context.previous_montagna_end_m = end.value;
+      context.previous_montagna_line = line;
+    }
+  }
+}
+
 }  // namespace scenario::authoring

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/text/text_rows.h"
 #include "compiler/row_kinds.h"
 
 namespace scenario::authoring {
@@ -23,6 +24,10 @@ struct StoredContext {
   std::optional<int64_t> previous_montagna_end_m;
   int previous_montagna_line = 0;
 };
+
+/// Moves `context` past a row of `kind` at `line` with its values as
+/// written: what the rows after it are stored against.
+void note_row(StoredContext& context, RowId kind, int line, const std::vector<RowItem>& values);
 
 /// ", and stores it as 56 per mille": what the builder keeps of `v`, outside
 /// the range of value `name`, where that is not `v` itself; "" when it is.

@@ -42,53 +42,58 @@ bool looks_like_header(std::string_view item) {
 TextRowReader::TextRowReader(SourceOrigin::File file, std::string_view text)
     : line_text_(file == SourceOrigin::File::kLineDescription), lines_(split_lines(text)) {}
 
+bool read_line_row(std::string_view line, int line_no, bool line_text, std::optional<Zone>& zone,
+                   TextRow& row) {
+  LineItems items(line);
+  if (items.at_end()) return false;
+  row.line = line_no;
+  row.text = line;
+  row.key = items.text();
+  row.kind = nullptr;
+  row.values.clear();
+  row.extra.clear();
+  const std::string_view key = row.key.text;
+  if (!zone) {
+    row.role = RowRole::kPreamble;
+    if (contains_ignoring_case(key, "[generale]")) {
+      row.role = RowRole::kStart;
+      zone = line_text ? Zone::kLineGeneral : Zone::kTrain;
+    }
+    row.zone = zone;
+    return true;
+  }
+  if (key.find('-') != std::string_view::npos) {
+    row.role = RowRole::kSeparator;
+  } else if (looks_like_header(key)) {
+    row.role = RowRole::kHeader;
+    if (zone == Zone::kLineGeneral) zone = Zone::kLineFeature;
+  } else {
+    row.role = RowRole::kRow;
+  }
+  row.zone = zone;
+  // An item the readers refuse to read (its quotes aside) stops the text
+  // there: matching it against every key word would only cost time that
+  // grows with it.
+  if (row.role != RowRole::kRow || key.size() > ItemStream::kMaxTextItem + 2) return true;
+  for (const RowKind& k : row_kinds(*zone)) {
+    if (key_matches(k, key)) {
+      row.kind = &k;
+      break;
+    }
+  }
+  if (row.kind == nullptr) return true;
+  for (const RowValue& expected : row.kind->values) {
+    if (items.at_end()) break;
+    row.values.push_back(expected.type == ValueType::kText ? items.text() : items.number());
+  }
+  while (!items.at_end()) row.extra.push_back(items.text());
+  return true;
+}
+
 bool TextRowReader::next(TextRow& row) {
   while (next_line_ < lines_.size()) {
     const std::string_view line = lines_[next_line_++];
-    LineItems items(line);
-    if (items.at_end()) continue;
-    row.line = static_cast<int>(next_line_);
-    row.text = line;
-    row.key = items.text();
-    row.kind = nullptr;
-    row.values.clear();
-    row.extra.clear();
-    const std::string_view key = row.key.text;
-    if (!zone_) {
-      row.role = RowRole::kPreamble;
-      if (contains_ignoring_case(key, "[generale]")) {
-        row.role = RowRole::kStart;
-        zone_ = line_text_ ? Zone::kLineGeneral : Zone::kTrain;
-      }
-      row.zone = zone_;
-      return true;
-    }
-    if (key.find('-') != std::string_view::npos) {
-      row.role = RowRole::kSeparator;
-    } else if (looks_like_header(key)) {
-      row.role = RowRole::kHeader;
-      if (zone_ == Zone::kLineGeneral) zone_ = Zone::kLineFeature;
-    } else {
-      row.role = RowRole::kRow;
-    }
-    row.zone = zone_;
-    // An item the readers refuse to read (its quotes aside) stops the text
-    // there: matching it against every key word would only cost time that
-    // grows with it.
-    if (row.role != RowRole::kRow || key.size() > ItemStream::kMaxTextItem + 2) return true;
-    for (const RowKind& k : row_kinds(*zone_)) {
-      if (key_matches(k, key)) {
-        row.kind = &k;
-        break;
-      }
-    }
-    if (row.kind == nullptr) return true;
-    for (const RowValue& expected : row.kind->values) {
-      if (items.at_end()) break;
-      row.values.push_back(expected.type == ValueType::kText ? items.text() : items.number());
-    }
-    while (!items.at_end()) row.extra.push_back(items.text());
-    return true;
+    if (read_line_row(line, static_cast<int>(next_line_), line_text_, zone_, row)) return true;
   }
   return false;
 }

@@ -81,6 +81,13 @@ struct TextRow {
 /// no hyphen in front.
 bool looks_like_header(std::string_view item);
 
+/// Reads line `line_no` (its line end stripped) as a row, the zone before
+/// it given in `zone` and moved on past it when the line starts or changes
+/// one: what TextRowReader does for each line, for a reader that starts at
+/// any line. False, and nothing changed, when the line holds no item.
+bool read_line_row(std::string_view line, int line_no, bool line_text, std::optional<Zone>& zone,
+                   TextRow& row);
+
 /// The rows of one text, line by line, without keeping them: a long text
 /// costs one row at a time.
 class TextRowReader {

@@ -51,8 +51,18 @@ std::string Documents::key(std::string_view uri) const {
 
 Document& Documents::open(std::string_view uri, std::string_view language_id, int version,
                           std::string text) {
-  auto document = std::make_unique<Document>(std::string(uri), uri_to_path(uri, style_),
-                                             role_of_language(language_id), version,
+  std::optional<std::string> path = uri_to_path(uri, style_);
+  // The file's name decides where it says something; the language id is
+  // for a name of no layout (and an untitled buffer).
+  TextRole role = TextRole::kOther;
+  if (path) {
+    size_t at = path->size();
+    const char separator = style_ == PathStyle::kWindows ? '\\' : '/';
+    while (at > 0 && (*path)[at - 1] != '/' && (*path)[at - 1] != separator) --at;
+    role = authoring::text_role(std::string_view(*path).substr(at));
+  }
+  if (role == TextRole::kOther) role = role_of_language(language_id);
+  auto document = std::make_unique<Document>(std::string(uri), std::move(path), role, version,
                                              std::move(text), ++generation_);
   Document& opened = *document;
   open_[key(uri)] = std::move(document);

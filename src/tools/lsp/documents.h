@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/scenario/pairing.h"
 #include "authoring/text/text_encoding.h"
 #include "tools/lsp/positions.h"
 #include "tools/lsp/uri.h"
@@ -17,8 +18,7 @@
 
 namespace scenario::tools::lsp {
 
-/// What a text describes, as far as its language id says.
-enum class TextRole { kLine, kTrain, kOther };
+using authoring::TextRole;
 
 /// The role the client's language id gives ("scenario-line",
 /// "scenario-train"); kOther for any other.
@@ -88,6 +88,8 @@ class Documents {
   bool close(std::string_view uri);
   Document* find(std::string_view uri);
   size_t size() const { return open_.size(); }
+  /// Every open document, by its normalized key.
+  const std::map<std::string, std::unique_ptr<Document>>& all() const { return open_; }
 
  private:
   std::string key(std::string_view uri) const;
