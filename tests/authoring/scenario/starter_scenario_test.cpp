@@ -7,6 +7,7 @@
 #include "authoring/check/check.h"
 #include "authoring/check/lint.h"
 #include "authoring/documents/documents.h"
+#include "authoring/text/text_format.h"
 #include "authoring/timetable/schedule.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
@@ -56,6 +57,10 @@ TEST(StarterScenario, ChecksWithNoProblemAndPackCarriesItsTexts) {
     const std::optional<TextProblem> p = text_problem(text);
     EXPECT_FALSE(p.has_value()) << p->line << ":" << p->column << ": " << p->message;
   }
+  // Laid out as fmt lays texts out, so that the author's first fmt changes
+  // only what the author wrote.
+  EXPECT_EQ(formatted(SourceOrigin::File::kLineDescription, line), line);
+  EXPECT_EQ(formatted(SourceOrigin::File::kTrainDescription, train), train);
 }
 
 // An author learns the timetable from the starter: both legs must keep
