@@ -209,7 +209,9 @@ TEST(DocumentDrift, CheckReadsTheFoldersDocuments) {
   ASSERT_EQ(tools::testing::run({"preview", dir.path(), "-o", page}).status, 0);
   const std::string html = tools::testing::read_file(page);
   EXPECT_NE(html.find("\"rule\":\"document-drift\""), std::string::npos);
-  EXPECT_NE(html.find("\"S\":\"" + sheet + "\""), std::string::npos);
+  std::string sheet_in_json;  // a Windows path's separators escaped
+  for (const char c : sheet) sheet_in_json += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_NE(html.find("\"S\":\"" + sheet_in_json + "\""), std::string::npos);
 
   // Two texts name no folder: no document is compared.
   const auto two = tools::testing::run({"check", dir / "line.txt", dir / "train.txt"});
