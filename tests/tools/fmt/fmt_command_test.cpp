@@ -26,23 +26,25 @@ const std::string kTrain = "[generale]\r\nsabbia,    300\r\n[fine]\r\n";
 TEST(Fmt, WritesOnlyWhatChangesAndTellsIt) {
   TempDir dir;
   fs::create_directories(dir / "s");
-  write_file(dir / "s/line.txt", kLine);
+  // Named as the tool names them, with the host's separator.
+  const std::string line = (fs::path(dir / "s") / "line.txt").string();
+  const std::string train = (fs::path(dir / "s") / "train.txt").string();
+  write_file(line, kLine);
   const std::string formatted_train = "[generale]\r\nsabbia, 300\r\n[fine]\r\n";
-  write_file(dir / "s/train.txt", formatted_train);
+  write_file(train, formatted_train);
 
   const ToolRun check = run({"fmt", "--check", dir / "s"});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, dir / "s/line.txt" + "\n");
-  EXPECT_EQ(read_file(dir / "s/line.txt"), kLine);
+  EXPECT_EQ(check.out, line + "\n");
+  EXPECT_EQ(read_file(line), kLine);
 
   const ToolRun fmt = run({"fmt", dir / "s"});
   EXPECT_EQ(fmt.status, 0) << fmt.err;
-  EXPECT_EQ(fmt.out, dir / "s/line.txt" + "\n");
-  EXPECT_EQ(read_file(dir / "s/line.txt"),
-            authoring::formatted(SourceOrigin::File::kLineDescription, kLine));
-  EXPECT_EQ(read_file(dir / "s/train.txt"), formatted_train);
+  EXPECT_EQ(fmt.out, line + "\n");
+  EXPECT_EQ(read_file(line), authoring::formatted(SourceOrigin::File::kLineDescription, kLine));
+  EXPECT_EQ(read_file(train), formatted_train);
 
-  const ToolRun again = run({"fmt", "--check", dir / "s/line.txt", dir / "s/train.txt"});
+  const ToolRun again = run({"fmt", "--check", line, train});
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, "");
 }
