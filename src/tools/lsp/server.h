@@ -144,6 +144,9 @@ class Server {
   /// disk, kept from open or save to the next.
   std::map<std::string, std::vector<Diagnostic>> disk_verdicts_;
   std::set<std::string> told_alone_;
+  /// Open texts past the tools' limits that were told so; an edit that
+  /// brings one under them takes it out.
+  std::set<std::string> told_too_large_;
   bool markdown_hover_ = false;
   bool snippets_ = false;
   bool hierarchical_symbols_ = false;
