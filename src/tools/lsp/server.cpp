@@ -493,7 +493,11 @@ void Server::schedule_with_dependents(const Document& changed, bool immediate) {
 std::optional<Server::Partner> Server::find_partner(const Document& document) {
   if (!document.path() || document.role() == TextRole::kOther) return std::nullopt;
   const char separator = style_ == PathStyle::kWindows ? '\\' : '/';
-  const auto [folder, name] = split_folder(*document.path(), separator);
+  // Named, not bound: clang 14 cannot capture a structured binding in the
+  // lambda below.
+  const std::pair<std::string, std::string> split = split_folder(*document.path(), separator);
+  const std::string& folder = split.first;
+  const std::string& name = split.second;
   const std::vector<std::string> candidates = authoring::partner_names(
       name, document.role() == TextRole::kLine ? disk_.names(folder) : std::vector<std::string>{});
   std::vector<std::string> names = candidates;
