@@ -67,6 +67,11 @@ class Server {
   /// `shutdown`, else 1.
   std::optional<int> exit_status() const { return exit_status_; }
 
+  /// The open text `uri` names, and the position encoding agreed on: what a
+  /// test needs to judge the ranges the server sent.
+  const Document* open_document(std::string_view uri) { return documents_.find(uri); }
+  PositionEncoding position_encoding() const { return encoding_; }
+
   /// The method names the server answers or takes, in its table's order.
   static std::vector<std::string_view> method_names();
 
