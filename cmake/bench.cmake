@@ -21,3 +21,9 @@ target_link_libraries(scenario_bench PRIVATE
 
 add_executable(run_vs_copy ${PROJECT_SOURCE_DIR}/bench/run_vs_copy.cpp)
 target_link_libraries(run_vs_copy PRIVATE scenario_warnings)
+
+# The language server in process: change to diagnostics, hover, completion
+# and inlay hints (bench/lsp_bench.cpp).
+add_executable(scenario_lsp_bench ${PROJECT_SOURCE_DIR}/bench/lsp_bench.cpp)
+target_link_libraries(scenario_lsp_bench PRIVATE scenario_tools scenario_authoring
+  scenario_data_${SCENARIO} scenario_core benchmark::benchmark scenario_warnings)

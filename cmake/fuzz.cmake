@@ -88,3 +88,11 @@ add_executable(scenario_format_fuzz ${PROJECT_SOURCE_DIR}/fuzz/format_fuzzer.cpp
 target_link_libraries(scenario_format_fuzz PRIVATE scenario_authoring scenario_core scenario_warnings)
 target_compile_options(scenario_format_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
 target_link_options(scenario_format_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
+
+# The language server: a client's byte stream framed and handled, every
+# message checked (fuzz/lsp_fuzzer.cpp, seeds in fuzz/lsp-corpus/).
+add_executable(scenario_lsp_fuzz ${PROJECT_SOURCE_DIR}/fuzz/lsp_fuzzer.cpp)
+target_link_libraries(scenario_lsp_fuzz PRIVATE scenario_tools scenario_authoring
+  scenario_data_${SCENARIO} scenario_core scenario_warnings)
+target_compile_options(scenario_lsp_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})
+target_link_options(scenario_lsp_fuzz PRIVATE -fsanitize=fuzzer ${SCENARIO_FUZZ_SANITIZERS})

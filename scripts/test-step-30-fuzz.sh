@@ -138,3 +138,31 @@ if ! (cd "$work" && "$format_fuzzer" -max_total_time="${FORMAT_FUZZ_SECONDS:-30}
 fi
 grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/format-fuzz.log" || true
 echo "format fuzz: no crash"
+
+# --- The language server (a client's byte stream) ----------------------------
+# Every seed once, then a bounded run; LSP_FUZZ_SECONDS sets its length
+# (default 30). Inputs up to 64 KiB: a recorded session with both carried
+# texts opened is some 11 KB.
+echo "-- language server: every seed once"
+cmake --build build/fuzz -j"$(nproc)" --target scenario_lsp_fuzz
+lsp_fuzzer=$root/build/fuzz/scenario_lsp_fuzz
+if ! (cd "$work" && "$lsp_fuzzer" -timeout=20 "$root"/fuzz/lsp-corpus/* >lsp-seeds.log 2>&1); then
+  keep=1
+  tail -n 60 "$work/lsp-seeds.log" >&2
+  echo "FAIL: language server seed; log kept in $work/lsp-seeds.log" >&2
+  exit 1
+fi
+echo "-- language server: bounded run of ${LSP_FUZZ_SECONDS:-30}s"
+mkdir "$work/lsp-corpus" "$work/lsp-artifacts"
+cp "$root"/fuzz/lsp-corpus/* "$work/lsp-corpus/"
+if ! (cd "$work" && "$lsp_fuzzer" -max_total_time="${LSP_FUZZ_SECONDS:-30}" -max_len=65536 \
+        -timeout=20 -rss_limit_mb=2048 -dict="$root/fuzz/lsp-dictionary.txt" \
+        -artifact_prefix="$work/lsp-artifacts/" -print_final_stats=1 lsp-corpus \
+        2>lsp-fuzz.log); then
+  keep=1
+  tail -n 60 "$work/lsp-fuzz.log" >&2
+  echo "FAIL: crashing input and log kept in $work/lsp-artifacts and $work/lsp-fuzz.log" >&2
+  exit 1
+fi
+grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/lsp-fuzz.log" || true
+echo "lsp fuzz: no crash"

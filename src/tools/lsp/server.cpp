@@ -18,6 +18,7 @@
 #include "authoring/text/text_format.h"
 #include "output/compile_stage.h"
 #include "scenario_version.h"
+#include "tools/tool_files.h"
 
 namespace scenario::tools::lsp {
 
@@ -172,6 +173,21 @@ void place_on_buffer(Diagnostic& d, std::string_view disk, std::string_view view
   }
   d.at.column = 1;
   d.end_column = 0;
+}
+
+/// What makes an open text larger than the tools read from disk, for the
+/// message that says so; none when it is within their limits. An open text
+/// gets no check and no features beyond those limits: a compile of it would
+/// hold the server for seconds at every keystroke.
+std::optional<std::string> too_large(const Document& document) {
+  const std::string& bytes = document.view().bytes;
+  // Lines end at LF, as the tools count them; a last line without one counts.
+  const auto ends = static_cast<uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  const uint64_t lines = ends + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+  if (bytes.size() <= kMaxDescriptionBytes && lines <= kMaxDescriptionLines) return std::nullopt;
+  return std::to_string(bytes.size()) + " bytes and " + std::to_string(lines) +
+         " lines, more than the " + std::to_string(kMaxDescriptionBytes >> 20) + " MiB or " +
+         std::to_string(kMaxDescriptionLines) + " lines the tools read";
 }
 
 }  // namespace
@@ -414,6 +430,7 @@ json Server::did_close(const json& params) {
   scheduler_.closed(opened_uri);
   disk_verdicts_.erase(opened_uri);
   told_alone_.erase(opened_uri);
+  told_too_large_.erase(opened_uri);
   published_.erase(opened_uri);
   editor_texts_.erase(opened_uri);
   facts_.erase(opened_uri);
@@ -476,7 +493,11 @@ void Server::schedule_with_dependents(const Document& changed, bool immediate) {
 std::optional<Server::Partner> Server::find_partner(const Document& document) {
   if (!document.path() || document.role() == TextRole::kOther) return std::nullopt;
   const char separator = style_ == PathStyle::kWindows ? '\\' : '/';
-  const auto [folder, name] = split_folder(*document.path(), separator);
+  // Named, not bound: clang 14 cannot capture a structured binding in the
+  // lambda below.
+  const std::pair<std::string, std::string> split = split_folder(*document.path(), separator);
+  const std::string& folder = split.first;
+  const std::string& name = split.second;
   const std::vector<std::string> candidates = authoring::partner_names(
       name, document.role() == TextRole::kLine ? disk_.names(folder) : std::vector<std::string>{});
   std::vector<std::string> names = candidates;
@@ -507,7 +528,11 @@ std::optional<Server::Partner> Server::find_partner(const Document& document) {
       best = open;
     }
   }
-  if (best != nullptr) return Partner{best->uri(), best->path(), best, {}};
+  // A partner too large to check counts as an empty text: its own check
+  // says why, and this one keeps what lies in its own text.
+  if (best != nullptr) {
+    return Partner{best->uri(), best->path(), too_large(*best) ? nullptr : best, {}};
+  }
   for (const std::string& candidate : candidates) {
     const std::string path = path_of(candidate);
     if (std::optional<std::string> bytes = disk_.read(path)) {
@@ -536,6 +561,22 @@ void Server::run_due(Time now) {
 void Server::check(const Document& document) {
   if (document.role() == TextRole::kOther) return;
   const CheckTicket ticket = scheduler_.start_check();
+  if (const std::optional<std::string> size = too_large(document)) {
+    if (told_too_large_.insert(document.uri()).second) {
+      const std::string name = document.path() ? file_name(*document.path()) : document.uri();
+      notify("window/showMessage",
+             {{"type", 1},
+              {"message", name + " holds " + *size +
+                              ": it is not checked and offers no features until it is smaller"}});
+    }
+    if (!scheduler_.may_publish(document.uri(), ticket)) return;
+    published_.erase(document.uri());
+    notify(
+        "textDocument/publishDiagnostics",
+        {{"uri", document.uri()}, {"version", document.version()}, {"diagnostics", json::array()}});
+    return;
+  }
+  told_too_large_.erase(document.uri());
   const std::optional<Partner> partner = find_partner(document);
   const bool is_line = document.role() == TextRole::kLine;
   const SourceOrigin::File own = file_of(document.role());
@@ -704,7 +745,9 @@ const authoring::ScenarioFacts* Server::facts_for(const Document& document) {
 
 const Document* Server::feature_document(const json& params) {
   const Document* document = documents_.find(text_uri(params));
-  if (document == nullptr || document->role() == TextRole::kOther) return nullptr;
+  if (document == nullptr || document->role() == TextRole::kOther || too_large(*document)) {
+    return nullptr;
+  }
   return document;
 }
 

@@ -67,6 +67,11 @@ class Server {
   /// `shutdown`, else 1.
   std::optional<int> exit_status() const { return exit_status_; }
 
+  /// The open text `uri` names, and the position encoding agreed on: what a
+  /// test needs to judge the ranges the server sent.
+  const Document* open_document(std::string_view uri) { return documents_.find(uri); }
+  PositionEncoding position_encoding() const { return encoding_; }
+
   /// The method names the server answers or takes, in its table's order.
   static std::vector<std::string_view> method_names();
 
@@ -144,6 +149,9 @@ class Server {
   /// disk, kept from open or save to the next.
   std::map<std::string, std::vector<Diagnostic>> disk_verdicts_;
   std::set<std::string> told_alone_;
+  /// Open texts past the tools' limits that were told so; an edit that
+  /// brings one under them takes it out.
+  std::set<std::string> told_too_large_;
   bool markdown_hover_ = false;
   bool snippets_ = false;
   bool hierarchical_symbols_ = false;

@@ -320,6 +320,72 @@ TEST(LspSession, ATextAloneIsCheckedAloneAndSaysSoOnce) {
   EXPECT_TRUE(s.notifications("textDocument/publishDiagnostics").back()["diagnostics"].empty());
 }
 
+TEST(LspSession, ATextPastTheToolsLimitsIsToldOnceAndLeftUncheckedUntilAnEditBringsItUnder) {
+  const std::string uri = "file:///s/train.txt";
+  const std::string train = testing::with(testing::kSmallTrain, "sabbia,    300", "sabbai,    300");
+  // One line more than the tools read: cheaper to build than 64 MiB, the
+  // same state.
+  const std::string too_long = train + std::string(500001, '\n');
+  Session s;
+  s.feed(kInit);
+  s.feed(notification("textDocument/didOpen",
+                      open_params("file:///s/line.txt", "scenario-line", testing::kSmallLine)));
+  s.feed(notification("textDocument/didOpen", open_params(uri, "scenario-train", train)));
+  ASSERT_FALSE(s.last_published(uri)["diagnostics"].empty());
+  const size_t told_before = s.notifications("window/showMessage").size();
+  const auto replace = [&](int version, const std::string& text) {
+    s.feed(notification("textDocument/didChange",
+                        {{"textDocument", {{"uri", uri}, {"version", version}}},
+                         {"contentChanges", {{{"text", text}}}}}));
+  };
+  const auto errors_told = [&] {
+    std::vector<std::string> told;
+    for (const json& m : s.notifications("window/showMessage")) {
+      if (m["type"] == 1) told.push_back(m["message"]);
+    }
+    return told;
+  };
+  const json at = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 3}, {"character", 1}}}};
+
+  replace(2, too_long);
+  replace(3, too_long + "\n");
+  ASSERT_EQ(errors_told().size(), 1u);
+  EXPECT_NE(errors_told()[0].find("train.txt holds"), std::string::npos) << errors_told()[0];
+  const auto lines = std::count(too_long.begin(), too_long.end(), '\n');
+  EXPECT_NE(errors_told()[0].find(std::to_string(lines) + " lines"), std::string::npos)
+      << errors_told()[0];
+  EXPECT_EQ(s.last_published(uri)["version"], 3);
+  EXPECT_TRUE(s.last_published(uri)["diagnostics"].empty());
+  // Its partner is checked against an empty text, and not told it is alone.
+  EXPECT_TRUE(s.last_published("file:///s/line.txt")["diagnostics"].is_array());
+  EXPECT_EQ(s.notifications("window/showMessage").size(), told_before + 1);
+  s.feed(request(5, "textDocument/hover", at));
+  s.feed(request(6, "textDocument/formatting", {{"textDocument", {{"uri", uri}}}}));
+  s.feed(request(
+      7, "textDocument/inlayHint",
+      {{"textDocument", {{"uri", uri}}},
+       {"range",
+        {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}}}}));
+  const std::vector<json>& sent = s.outbox.sent;
+  const auto result_of = [&](int id) {
+    for (const json& m : sent) {
+      if (m.value("id", json()) == id) return m.value("result", json("no result"));
+    }
+    return json("no reply");
+  };
+  EXPECT_TRUE(result_of(5).is_null());
+  EXPECT_EQ(result_of(6), json::array());
+  EXPECT_EQ(result_of(7), json::array());
+
+  // Back under the limits: checked again; past them again: told again.
+  replace(4, train);
+  EXPECT_EQ(s.last_published(uri)["diagnostics"][0]["code"], "unknown-key");
+  s.feed(request(8, "textDocument/hover", at));
+  EXPECT_FALSE(result_of(8).is_null());
+  replace(5, too_long);
+  EXPECT_EQ(errors_told().size(), 2u);
+}
+
 TEST(LspSession, EncodingIsJudgedFromTheBytesOnDiskAndTheBuffersCharacters) {
   Session s;
   // Saved as UTF-8: the editor shows "È" where the builder reads two bytes.
