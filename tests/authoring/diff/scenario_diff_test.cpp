@@ -128,6 +128,18 @@ TEST(CompareScenarios, EachEditListsExactlyThatChange) {
        Section::kSpeedBoards, ChangeKind::kMoved, 97, 97, "km 20.700 → 20.800 moved +100 m"},
       {"abbattimento point added", kTrain, "[segnali]", "abbattimento,   45000,   120\r\n[segnali]",
        Section::kAbbattimento, ChangeKind::kAdded, 0, 57, "km 45.000 added: speed_kmh 120"},
+      {"line speed changed over a stretch", kTrain, "velocita,  20750,    95",
+       "velocita,  20750,    85", Section::kLineSpeed, ChangeKind::kStretch, 12, 12,
+       "km 20.750–28.750: 95 → 85 km/h"},
+      {"gradient changed", kLine, "pendenza,  29300,   24", "pendenza,  29300,   18",
+       Section::kGradient, ChangeKind::kStretch, 71, 71, "km 29.300–31.250: 24 → 18 per mille"},
+      {"adhesion changed", kTrain, "aderenza,   10650,    80", "aderenza,   10650,    70",
+       Section::kAdhesion, ChangeKind::kStretch, 8, 8, "km 10.650–158.900: 80 → 70"},
+      {"curve class changed", kLine, "curvad3,  7000,", "curvad4,  7000,", Section::kCurves,
+       ChangeKind::kStretch, 18, 18, "km 7.000–7.900: right, class 3 → right, class 4"},
+      {"montagna without markers", kLine, "montagna,   2250,  2800,  11",
+       "montagna,   2250,  2800,  1", Section::kMontagna, ChangeKind::kStretch, 84, 84,
+       "km 2.250–2.800: montagna type 1 with markers → montagna type 1"},
       {"board text changed", kLine, "(BIVIO GRESSA)", "(BIVIO GRESSA NORD)", Section::kTextBoards,
        ChangeKind::kChanged, 125, 125,
        "km 144.000 changed: text \"(BIVIO GRESSA)\" → \"(BIVIO GRESSA NORD)\""},
@@ -198,6 +210,7 @@ TEST(CompareScenarios, SeveralEditsListBySectionInRouteOrder) {
   train = with(train, "stazione,   19500,  4,", "stazione,   19700, 12,");
   train = with(train, "18,44, 0, BORGO ALTINO", "18,46, 0, BORGO ALTINO");
   train = with(train, "SAN GREVIO", "SAN GREGORIO");
+  train = with(train, "velocita,  20750,    95", "velocita,  20750,    85");
   new_side.texts[kTrain] = train;
   new_side.texts[kLine] = with(*old_side.texts[kLine], "(BIVIO GRESSA)", "(BIVIO GRESSA NORD)");
 
@@ -209,7 +222,22 @@ TEST(CompareScenarios, SeveralEditsListBySectionInRouteOrder) {
             "signals | 63 -> 63 | km 18.400 changed: left_aspect_1 3 → 4\n"
             "signals | 68 -> 68 | km 30.300 → 30.500 moved +200 m\n"
             "text boards | 125 -> 125 | km 144.000 changed: text \"(BIVIO GRESSA)\" → \"(BIVIO "
-            "GRESSA NORD)\"\n");
+            "GRESSA NORD)\"\n"
+            "line speed | 12 -> 12 | km 20.750–28.750: 95 → 85 km/h\n");
+}
+
+// A train text compared without its line text (as git hands over one file)
+// has no known route end: its last stretch is open.
+TEST(CompareScenarios, ATrainTextAloneHasAnOpenEnd) {
+  ScenarioSide old_side;
+  old_side.texts[kTrain] = *carried_side().texts[kTrain];
+  ScenarioSide new_side = old_side;
+  new_side.texts[kTrain] =
+      with(*old_side.texts[kTrain], "velocita,  146050,    90", "velocita,  146050,   100");
+  const ScenarioDiff d = compare_scenarios(old_side, new_side, {});
+  EXPECT_EQ(listing(d), "line speed | 26 -> 26 | from km 146.050 on: 90 → 100 km/h\n");
+  ASSERT_EQ(d.changes.size(), 1u);
+  EXPECT_FALSE(d.changes[0].to_m.has_value());
 }
 
 // Objects farther than the stated distance from their old place are a
