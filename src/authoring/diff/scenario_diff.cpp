@@ -1,6 +1,7 @@
 #include "authoring/diff/scenario_diff.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -220,14 +221,22 @@ bool paired_kind(RowId kind) {
 /// meet each other there, and their written position is a value.
 constexpr int64_t kNowhere = std::numeric_limits<int32_t>::min();
 
-void compare_kind(RowId kind, TextKind text, const TextObjects& olds, const TextObjects& news,
+constexpr size_t kRowIdCount = static_cast<size_t>(RowId::kStation) + 1;
+
+/// A text's objects kind by kind, each kind in text order: one pass over a
+/// long text instead of one per kind.
+using KindBuckets = std::array<std::vector<const SceneObject*>, kRowIdCount>;
+
+KindBuckets buckets_of(const TextObjects& t) {
+  KindBuckets b;
+  for (const SceneObject& o : t.objects) b[static_cast<size_t>(o.kind)].push_back(&o);
+  return b;
+}
+
+void compare_kind(RowId kind, TextKind text, const KindBuckets& olds, const KindBuckets& news,
                   int64_t within, std::vector<Change>& out) {
-  std::vector<const SceneObject*> a;
-  std::vector<const SceneObject*> b;
-  for (const SceneObject& o : olds.objects)
-    if (o.kind == kind) a.push_back(&o);
-  for (const SceneObject& o : news.objects)
-    if (o.kind == kind) b.push_back(&o);
+  std::vector<const SceneObject*> a = olds[static_cast<size_t>(kind)];
+  std::vector<const SceneObject*> b = news[static_cast<size_t>(kind)];
   if (a.empty() && b.empty()) return;
   const auto by_place = [](const SceneObject* x, const SceneObject* y) {
     return std::pair(x->at_m.value_or(kNowhere), x->line) <
@@ -283,16 +292,12 @@ void compare_kind(RowId kind, TextKind text, const TextObjects& olds, const Text
 
 /// General rows: the n-th row of a kind against the n-th; a row more on one
 /// side is added or removed.
-void compare_general(TextKind text, const TextObjects& olds, const TextObjects& news,
+void compare_general(TextKind text, const KindBuckets& olds, const KindBuckets& news,
                      std::vector<Change>& out) {
   for (const KindSection& ks : kind_sections()) {
     if (ks.section != Section::kGeneral) continue;
-    std::vector<const SceneObject*> a;
-    std::vector<const SceneObject*> b;
-    for (const SceneObject& o : olds.objects)
-      if (o.kind == ks.kind) a.push_back(&o);
-    for (const SceneObject& o : news.objects)
-      if (o.kind == ks.kind) b.push_back(&o);
+    const std::vector<const SceneObject*>& a = olds[static_cast<size_t>(ks.kind)];
+    const std::vector<const SceneObject*>& b = news[static_cast<size_t>(ks.kind)];
     for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
       const SceneObject* o = k < a.size() ? a[k] : nullptr;
       const SceneObject* w = k < b.size() ? b[k] : nullptr;
@@ -459,10 +464,12 @@ void compare_profiles_of(const SideObjects& olds, const SideObjects& news,
 
 void compare_description(TextKind text, const TextObjects& olds, const TextObjects& news,
                          int64_t within, std::vector<Change>& out) {
+  const KindBuckets a = buckets_of(olds);
+  const KindBuckets b = buckets_of(news);
   for (const KindSection& ks : kind_sections()) {
-    if (paired_kind(ks.kind)) compare_kind(ks.kind, text, olds, news, within, out);
+    if (paired_kind(ks.kind)) compare_kind(ks.kind, text, a, b, within, out);
   }
-  compare_general(text, olds, news, out);
+  compare_general(text, a, b, out);
   compare_unread(text, olds, news, out);
 }
 
@@ -483,13 +490,11 @@ void compare_document(TextKind text, std::string_view old_text, std::string_view
 
 /// Route order inside a section: the new position, else the old one, then
 /// the line; rows without a position come first, in line order.
-bool listed_before(const Change& x, const Change& y) {
-  const auto key = [](const Change& c) {
-    const int64_t at = c.new_m.value_or(c.old_m.value_or(kNowhere));
-    const int line = c.new_at ? c.new_at->line : c.old_at ? c.old_at->line : 0;
-    return std::tuple(static_cast<int>(c.section), at, static_cast<int>(c.text), line);
-  };
-  return key(x) < key(y);
+using ListKey = std::tuple<int, int64_t, int, int>;
+ListKey list_key(const Change& c) {
+  const int64_t at = c.new_m.value_or(c.old_m.value_or(kNowhere));
+  const int line = c.new_at ? c.new_at->line : c.old_at ? c.old_at->line : 0;
+  return {static_cast<int>(c.section), at, static_cast<int>(c.text), line};
 }
 
 }  // namespace
@@ -543,7 +548,17 @@ ScenarioDiff compare_scenarios(const ScenarioSide& old_side, const ScenarioSide&
     const std::optional<std::string>& b = new_side.texts[static_cast<size_t>(text)];
     if (a && b) compare_document(text, *a, *b, options, out);
   }
-  std::stable_sort(out.begin(), out.end(), listed_before);
+  // A long list is ordered through its keys: a change is moved once, not
+  // at every step of the sort.
+  std::vector<std::pair<ListKey, size_t>> order;
+  order.reserve(out.size());
+  for (size_t k = 0; k < out.size(); ++k) order.emplace_back(list_key(out[k]), k);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Change> sorted;
+  sorted.reserve(out.size());
+  for (const auto& [key, k] : order) sorted.push_back(std::move(out[k]));
+  out = std::move(sorted);
   return diff;
 }
 
