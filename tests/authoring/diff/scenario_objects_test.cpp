@@ -74,7 +74,9 @@ TEST(ObjectsOf, ValuesAsTheReadersReadThem) {
 // A station's name, a curve's side and class and a board's text: what
 // identifies them, without quotes.
 TEST(ObjectsOf, NamesKeysAndTexts) {
-  const TextObjects train = objects_of(File::kTrainDescription, carried_train());
+  // The objects point into their text, which must outlive them.
+  const std::string train_text = carried_train();
+  const TextObjects train = objects_of(File::kTrainDescription, train_text);
   const auto station = std::find_if(train.objects.begin(), train.objects.end(),
                                     [](const SceneObject& o) { return o.line == 31; });
   ASSERT_NE(station, train.objects.end());
