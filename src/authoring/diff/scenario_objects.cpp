@@ -42,6 +42,7 @@ SceneObject object_of(SourceOrigin::File file, const TextRow& r) {
   o.file = file;
   o.line = r.line;
   if (kind.id == RowId::kCurve) o.curve = curve_key(r.key.text);
+  o.values.reserve(r.values.size());
   size_t k = 0;
   if (placed(kind.id) && !r.values.empty()) {
     const WholeNumber at = whole_number(r.values[0].text);
@@ -85,6 +86,7 @@ TextObjects objects_of(SourceOrigin::File file, std::string_view text) {
   // The lint keeps one row per line that a kind takes, in line order, and
   // knows whether the builder reads it as written.
   size_t next_linted = 0;
+  result.objects.reserve(result.rows.size());
   TextRowReader reader(file, text);
   TextRow r;
   while (reader.next(r)) {
