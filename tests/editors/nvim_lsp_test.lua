@@ -328,6 +328,33 @@ check('formatting changes only blanks and keeps what the builder writes', functi
   end
 end)
 
+check(':ScenarioDiff lists the changes since the last commit in the quickfix list', function()
+  if vim.fn.executable('git') ~= 1 then
+    say('ok', ':ScenarioDiff (skipped: no git)')
+    return
+  end
+  -- The texts on disk are the commit; the buffers, edited and unsaved, are
+  -- compared with it.
+  local git = { 'git', '-C', dir, '-c', 'user.name=t', '-c', 'user.email=t@example.invalid' }
+  for _, args in ipairs({ { 'init', '-q' }, { 'add', 'line.txt', 'train.txt' }, { 'commit', '-q', '-m', 'c' } }) do
+    local out, code = run(vim.list_extend(vim.deepcopy(git), args))
+    assert(code == 0, table.concat(args, ' ') .. ': ' .. out)
+  end
+  local l, text = find_line(train_buf, '^segnale,%s*30300,')
+  vim.api.nvim_buf_set_lines(train_buf, l, l + 1, false, { (text:gsub('30300', '30500', 1)) })
+  vim.fn.setqflist({}, 'r')
+  vim.api.nvim_set_current_buf(train_buf)
+  vim.cmd('ScenarioDiff')
+  local entry = nil
+  assert(vim.wait(10000, function()
+    for _, e in ipairs(vim.fn.getqflist()) do
+      if e.text:find('30.300 → 30.500 moved +200 m', 1, true) then entry = e end
+    end
+    return entry ~= nil
+  end, 20), 'no moved signal in ' .. vim.inspect(vim.fn.getqflist()))
+  assert(entry.bufnr == train_buf and entry.lnum == l + 1, vim.inspect(entry))
+end)
+
 check('the server ends with status 0 when the client stops it', function()
   vim.lsp.stop_client(client.id)
   assert(vim.wait(10000, function() return exit_code ~= nil end, 20), 'the server did not exit')

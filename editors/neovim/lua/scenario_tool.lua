@@ -60,6 +60,47 @@ function M.client_id()
   return client_id
 end
 
+--- Lists what changed in the scenario of buffer `bufnr` (0: the current one)
+--- since the last commit of its texts, one quickfix entry per change
+--- (`:ScenarioDiff`). The server compares the buffers as they stand, saved
+--- or not, with `git show HEAD:` of the text and its partner.
+function M.diff_against_head(bufnr)
+  if not bufnr or bufnr == 0 then bufnr = vim.api.nvim_get_current_buf() end
+  local client = client_id and vim.lsp.get_client_by_id(client_id)
+  if not client then
+    vim.notify('scenario_tool: no server runs for this buffer', vim.log.levels.ERROR)
+    return
+  end
+  local params = { command = 'scenario.diffAgainstHead', arguments = { vim.uri_from_bufnr(bufnr) } }
+  local function show(err, result)
+    if err then
+      vim.notify('scenario_tool: ' .. (err.message or tostring(err)), vim.log.levels.ERROR)
+      return
+    end
+    local items = {}
+    for _, change in ipairs(result or {}) do
+      items[#items + 1] = {
+        filename = vim.uri_to_fname(change.uri),
+        lnum = change.range.start.line + 1,
+        col = 1,
+        text = change.message,
+      }
+    end
+    vim.fn.setqflist({}, ' ', { title = 'scenario changes since HEAD', items = items })
+    if #items == 0 then
+      vim.notify('scenario_tool: no change since the last commit')
+    else
+      vim.cmd('copen')
+    end
+  end
+  -- 0.11 and later take the client as a method's own argument.
+  if vim.fn.has('nvim-0.11') == 1 then
+    client:request('workspace/executeCommand', params, show, bufnr)
+  else
+    client.request('workspace/executeCommand', params, show, bufnr)
+  end
+end
+
 --- Options: `cmd` (default {'scenario_tool', 'lsp'}), `debounce_ms` (the
 --- server's pause after typing before it checks; default its own 200),
 --- `capabilities`, `on_attach`, `on_exit` as for vim.lsp.start_client. To talk
@@ -73,6 +114,8 @@ function M.setup(opts)
     on_attach = opts.on_attach,
     on_exit = opts.on_exit,
   }
+  vim.api.nvim_create_user_command('ScenarioDiff', function() M.diff_against_head(0) end,
+    { desc = 'scenario_tool: what changed since the last commit, in the quickfix list' })
   local group = vim.api.nvim_create_augroup('scenario_tool_lsp', { clear = true })
   vim.api.nvim_create_autocmd('FileType', {
     group = group,

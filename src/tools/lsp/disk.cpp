@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/child_process.h"
+#include "tools/lsp/uri.h"
 #include "tools/tool_files.h"
 
 namespace scenario::tools::lsp {
@@ -24,6 +26,41 @@ std::vector<std::string> HostDisk::names(const std::string& dir) {
 
 std::optional<HostFileStamp> HostDisk::stamp(const std::string& path) {
   return host_file_stamp(path);
+}
+
+std::optional<std::string> HostDisk::committed(const std::string& path, std::string* why) {
+  const auto [folder, name] =
+      split_folder(path, host_path_style() == PathStyle::kWindows ? '\\' : '/');
+  ChildLimits limits;
+  // As much as the tools read of a text; a bigger one is no description.
+  limits.max_output = static_cast<size_t>(kMaxDescriptionBytes);
+  limits.timeout = std::chrono::milliseconds{10000};
+  // "./" makes the name relative to the folder git runs in, not to the
+  // repository's top.
+  const ChildResult r = run_child("git", {"show", "HEAD:./" + name}, folder, limits);
+  switch (r.outcome) {
+    case ChildResult::Outcome::kNotStarted:
+      *why = "git cannot be run (" + r.why + ")";
+      return std::nullopt;
+    case ChildResult::Outcome::kTimedOut:
+      *why =
+          "git did not answer within " + std::to_string(limits.timeout.count() / 1000) + " seconds";
+      return std::nullopt;
+    case ChildResult::Outcome::kTooLarge:
+      *why = "the committed " + name + " is larger than the tools read";
+      return std::nullopt;
+    case ChildResult::Outcome::kExited:
+      break;
+  }
+  if (r.exit_code != 0) {
+    // git's own first line says why: no repository, no commit, a file not
+    // in HEAD.
+    std::string first = r.error.substr(0, r.error.find('\n'));
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    *why = first.empty() ? "git show ended with status " + std::to_string(r.exit_code) : first;
+    return std::nullopt;
+  }
+  return r.output;
 }
 
 void MemoryDisk::write(const std::string& path, std::string bytes) {
@@ -49,6 +86,15 @@ std::optional<HostFileStamp> MemoryDisk::stamp(const std::string& path) {
   const auto it = files_.find(path);
   if (it == files_.end()) return std::nullopt;
   return HostFileStamp{it->second.written, it->second.bytes.size()};
+}
+
+std::optional<std::string> MemoryDisk::committed(const std::string& path, std::string* why) {
+  const auto it = committed_.find(path);
+  if (it == committed_.end()) {
+    *why = "no committed version of " + path;
+    return std::nullopt;
+  }
+  return it->second;
 }
 
 std::pair<std::string, std::string> split_folder(const std::string& path, char separator) {

@@ -24,6 +24,10 @@ class Disk {
   virtual std::vector<std::string> names(const std::string& dir) = 0;
   /// What changes when the file is saved again; none when it is missing.
   virtual std::optional<HostFileStamp> stamp(const std::string& path) = 0;
+  /// The file's bytes as last committed to the repository its folder lies
+  /// in; none with the reason in `why` when there is no such version (no
+  /// repository, the file never committed, version control missing).
+  virtual std::optional<std::string> committed(const std::string& path, std::string* why) = 0;
 };
 
 class HostDisk final : public Disk {
@@ -31,6 +35,9 @@ class HostDisk final : public Disk {
   std::optional<std::string> read(const std::string& path) override;
   std::vector<std::string> names(const std::string& dir) override;
   std::optional<HostFileStamp> stamp(const std::string& path) override;
+  /// `git show HEAD:./NAME` run in the file's folder, bounded in time and
+  /// in what it prints.
+  std::optional<std::string> committed(const std::string& path, std::string* why) override;
 };
 
 /// Files held in memory by path; a write changes the stamp.
@@ -38,9 +45,12 @@ class MemoryDisk final : public Disk {
  public:
   void write(const std::string& path, std::string bytes);
   void remove(const std::string& path) { files_.erase(path); }
+  /// The committed version of `path`, which committed() gives back.
+  void commit(const std::string& path, std::string bytes) { committed_[path] = std::move(bytes); }
   std::optional<std::string> read(const std::string& path) override;
   std::vector<std::string> names(const std::string& dir) override;
   std::optional<HostFileStamp> stamp(const std::string& path) override;
+  std::optional<std::string> committed(const std::string& path, std::string* why) override;
 
  private:
   struct File {
@@ -48,6 +58,7 @@ class MemoryDisk final : public Disk {
     int64_t written = 0;
   };
   std::map<std::string, File> files_;
+  std::map<std::string, std::string> committed_;
   int64_t writes_ = 0;
 };
 

@@ -19,6 +19,7 @@ inline constexpr int kInvalidParams = -32602;
 inline constexpr int kInternalError = -32603;
 inline constexpr int kServerNotInitialized = -32002;
 inline constexpr int kRequestCancelled = -32800;
+inline constexpr int kRequestFailed = -32803;
 
 /// Deepest nesting of arrays and objects read. No message of the protocol
 /// comes near it; a deeper one would make the parser's recursion (and the

@@ -12,6 +12,7 @@
 #include "authoring/editor/hover.h"
 #include "authoring/editor/inlay_hints.h"
 #include "authoring/editor/outline.h"
+#include "authoring/editor/version_changes.h"
 #include "authoring/route/scenario_facts.h"
 #include "authoring/scenario/pairing.h"
 #include "authoring/text/text_encoding.h"
@@ -28,6 +29,12 @@ namespace {
 
 /// A request's params of a shape the handler cannot use.
 struct BadParams {
+  std::string why;
+};
+
+/// A request that was understood but cannot be done (git missing, a text
+/// never committed).
+struct Failed {
   std::string why;
 };
 
@@ -220,6 +227,7 @@ const Server::Method Server::kMethods[] = {
     {"textDocument/codeAction", &Server::code_action, MethodKind::kRequest},
     {"textDocument/formatting", &Server::formatting, MethodKind::kRequest},
     {"textDocument/rangeFormatting", &Server::range_formatting, MethodKind::kRequest},
+    {"workspace/executeCommand", &Server::execute_command, MethodKind::kRequest},
 };
 
 std::vector<std::string_view> Server::method_names() {
@@ -293,6 +301,8 @@ void Server::handle(const Incoming& message) {
     if (request) reply(message.id, std::move(result));
   } catch (const BadParams& e) {
     if (request) reply_error(message.id, kInvalidParams, e.why);
+  } catch (const Failed& e) {
+    if (request) reply_error(message.id, kRequestFailed, e.why);
   } catch (const json::exception&) {
     if (request) reply_error(message.id, kInvalidParams, "params of another shape");
   }
@@ -363,7 +373,8 @@ json Server::initialize(const json& params) {
                    {"definitionProvider", true},
                    {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
                    {"documentFormattingProvider", true},
-                   {"documentRangeFormattingProvider", true}}},
+                   {"documentRangeFormattingProvider", true},
+                   {"executeCommandProvider", {{"commands", {kDiffAgainstHead}}}}}},
                  {"serverInfo", {{"name", "scenario_tool"}, {"version", SCENARIO_VERSION}}}};
   // Clients that predate positionEncoding take the answer from here.
   if (offset_encoding.is_array()) result["offsetEncoding"] = encoding;
@@ -974,6 +985,58 @@ json Server::range_formatting(const json& params) {
     }
   }
   return edits;
+}
+
+json Server::execute_command(const json& params) {
+  const std::string command = required(params, "command", json::value_t::string).get<std::string>();
+  if (command != kDiffAgainstHead) throw BadParams{"unknown command \"" + command + "\""};
+  const json& arguments = required(params, "arguments", json::value_t::array);
+  if (arguments.empty() || !arguments[0].is_string()) {
+    throw BadParams{"the argument is the URI of an open text"};
+  }
+  const Document* document = documents_.find(arguments[0].get<std::string>());
+  if (document == nullptr) throw BadParams{"the text is not open"};
+  return changes_since_commit(*document);
+}
+
+json Server::changes_since_commit(const Document& document) {
+  if (document.role() == TextRole::kOther || !document.path()) {
+    throw Failed{"only a line or train description saved in a folder has a committed version"};
+  }
+  if (const std::optional<std::string> size = too_large(document)) {
+    throw Failed{file_name(*document.path()) + " holds " + *size};
+  }
+  std::string why;
+  std::optional<std::string> earlier = disk_.committed(*document.path(), &why);
+  if (!earlier) throw Failed{file_name(*document.path()) + ": no committed version: " + why};
+  const std::optional<Partner> partner = find_partner(document);
+  std::optional<std::string> partner_now;
+  std::optional<std::string> partner_earlier;
+  if (partner) {
+    partner_now = partner->open ? partner->open->view().bytes : partner->disk_bytes;
+    // A partner added since the commit is a text added, not a failure.
+    std::string ignored;
+    if (partner->path) partner_earlier = disk_.committed(*partner->path, &ignored);
+  }
+  const bool is_line = document.role() == TextRole::kLine;
+  const std::optional<std::string> own_now = document.view().bytes;
+  const std::vector<authoring::VersionChange> changes =
+      is_line ? authoring::version_changes(earlier, partner_earlier, own_now, partner_now, "HEAD")
+              : authoring::version_changes(partner_earlier, earlier, partner_now, own_now, "HEAD");
+  const SourceOrigin::File own = file_of(document.role());
+  json out = json::array();
+  for (const authoring::VersionChange& c : changes) {
+    const bool in_own = c.file == own;
+    if (!in_own && !partner) continue;
+    // Whole lines: a line's start needs no conversion into the client's
+    // encoding.
+    const int line = std::max(c.line, 1) - 1;
+    out.push_back(
+        {{"uri", in_own ? document.uri() : partner->uri},
+         {"range", {{"start", position_json({line, 0})}, {"end", position_json({line + 1, 0})}}},
+         {"message", c.message}});
+  }
+  return out;
 }
 
 }  // namespace scenario::tools::lsp

@@ -75,6 +75,10 @@ class Server {
   /// The method names the server answers or takes, in its table's order.
   static std::vector<std::string_view> method_names();
 
+  /// The command that lists what changed since the last commit; its one
+  /// argument is the open text's URI.
+  static constexpr std::string_view kDiffAgainstHead = "scenario.diffAgainstHead";
+
  private:
   enum class State { kStarting, kRunning, kShutDown };
   struct Method;
@@ -106,6 +110,10 @@ class Server {
   nlohmann::json code_action(const nlohmann::json& params);
   nlohmann::json formatting(const nlohmann::json& params);
   nlohmann::json range_formatting(const nlohmann::json& params);
+  nlohmann::json execute_command(const nlohmann::json& params);
+  /// The changes of an open description and its partner since their last
+  /// commit, as {uri, range, message} items.
+  nlohmann::json changes_since_commit(const Document& document);
 
   /// The open text a feature request names, when it is a description text.
   const Document* feature_document(const nlohmann::json& params);
