@@ -34,7 +34,7 @@ struct LintedRow {
   bool blank_separated = false;
   /// The key item as written: a curve's key is the only place its side and
   /// class stand.
-  RowItem key;
+  RowItem key{};
 };
 
 /// A row that takes values from the lines after it, short of values or
