@@ -125,8 +125,8 @@ struct CompiledStretch {
 /// The line plans compared point by point.
 struct PlanComparison {
   bool same = true;
-  /// The first metre where the points lie more than 1 mm apart, or where
-  /// one side has a point and the other none.
+  /// The first metre where the points differ, or where one side has a
+  /// point and the other none.
   std::optional<int64_t> first_m;
   /// The most two points of one metre lie apart, and where.
   double max_apart_m = 0;
@@ -149,11 +149,8 @@ struct CompiledDiff {
   std::vector<SlotChange> slots;
   std::vector<CompiledStretch> profiles;
   PlanComparison plan;
-  /// Cell 1's and slot 85's check codes, which differ whenever anything
-  /// written differs; told once rather than as changes.
-  bool check_codes_differ = false;
 
-  /// True when anything written differs besides the check codes.
+  /// True when anything written differs.
   bool changed() const;
 };
 
