@@ -14,6 +14,7 @@
 #include "authoring/route/route_model.h"
 #include "compiler/check_mode.h"
 #include "compiler/item_scan.h"
+#include "model/cell_writers.h"
 #include "output/compile_stage.h"
 #include "platform/memory_file_system.h"
 
@@ -107,6 +108,8 @@ struct SideBuild {
   std::vector<CompiledRow> rows;
   // By first_cell.
   std::vector<Cover> covers;
+  // The rows with a position, by kind and position.
+  std::multimap<std::pair<RowId, int64_t>, size_t> by_place;
   int64_t widest_cover = 0;
 };
 
@@ -117,6 +120,25 @@ std::optional<int64_t> position_of(RowId kind, const std::vector<std::string>& i
   const WholeNumber n = whole_number(items[0]);
   if (n.form != NumberForm::kWhole) return std::nullopt;
   return n.value;
+}
+
+// A montagna row's cells, first .. last, by the writer's own arithmetic;
+// nothing for another kind or values that do not read.
+std::optional<std::pair<int64_t, int64_t>> montagna_cells(const LoggedRow& r) {
+  if (r.kind != RowId::kMontagna || r.items.size() < 3) return std::nullopt;
+  int32_t v[3];
+  for (size_t k = 0; k < 3; ++k) {
+    const WholeNumber n = whole_number(r.items[k]);
+    if (n.form != NumberForm::kWhole || n.value < std::numeric_limits<int32_t>::min() ||
+        n.value > std::numeric_limits<int32_t>::max()) {
+      return std::nullopt;
+    }
+    v[k] = static_cast<int32_t>(n.value);
+  }
+  // Joining the range before changes the type it stores, not its cells.
+  const MontagnaRange range = montagna_range(v[0], v[1], v[2], false);
+  if (range.first > range.last) return std::nullopt;
+  return std::pair<int64_t, int64_t>{range.first, range.last};
 }
 
 // The rows and the cells each one's object marks come from a compile in
@@ -160,9 +182,13 @@ void log_rows(const std::string& line, const std::string& train, const CompileRe
         break;
       }
       if (!found) side.covers.push_back({r.cell, r.cell, side.rows.size()});
+    } else if (const std::optional<std::pair<int64_t, int64_t>> range = montagna_cells(r); range) {
+      // Its markers stand over the whole range, and are its doing.
+      side.covers.push_back({range->first, range->second, side.rows.size()});
     } else {
       side.covers.push_back({r.cell, r.cell, side.rows.size()});
     }
+    if (at) side.by_place.emplace(std::pair{r.kind, *at}, side.rows.size());
     side.rows.push_back({r.kind, r.at.file, r.at.line, at});
   }
   std::stable_sort(side.covers.begin(), side.covers.end(),
@@ -380,6 +406,20 @@ std::vector<CellChange> grouped(std::vector<const Single*> changes) {
   return out;
 }
 
+// The row of `side` of the same kind at the same position as `row`, the
+// nearest in line; nothing for a row without a position.
+std::optional<CompiledRow> same_row(const SideBuild& side, const CompiledRow& row) {
+  if (!row.at_m) return std::nullopt;
+  const auto [first, last] = side.by_place.equal_range({row.kind, *row.at_m});
+  std::optional<CompiledRow> best;
+  for (auto it = first; it != last; ++it) {
+    const CompiledRow& r = side.rows[it->second];
+    if (r.file != row.file) continue;
+    if (!best || std::abs(r.line - row.line) < std::abs(best->line - row.line)) best = r;
+  }
+  return best;
+}
+
 std::vector<CellRun> cell_runs(std::vector<Single>& changes, const SideBuild& old_side,
                                const SideBuild& new_side) {
   const size_t n = changes.size();
@@ -460,6 +500,9 @@ std::vector<CellRun> cell_runs(std::vector<Single>& changes, const SideBuild& ol
           break;
         }
       }
+      // A row whose change shows on one side only (a marker it no longer
+      // places) still stands on the other, at the same place.
+      if (!rr.new_row) rr.new_row = same_row(new_side, *rr.old_row);
       run.rows.push_back(std::move(rr));
     }
     for (size_t k = 0; k < new_rows.size(); ++k) {
@@ -467,6 +510,7 @@ std::vector<CellRun> cell_runs(std::vector<Single>& changes, const SideBuild& ol
       RunRow rr;
       rr.kind = new_side.rows[new_rows[k]].kind;
       rr.new_row = new_side.rows[new_rows[k]];
+      rr.old_row = same_row(old_side, *rr.new_row);
       run.rows.push_back(std::move(rr));
     }
     run.changes = grouped(std::move(singles));
