@@ -142,6 +142,119 @@ TEST_F(DiffTest, AsAndNameFromTellWhatTemporaryCopiesAre) {
   EXPECT_EQ(as.status, 0) << as.err;
 }
 
+/// ex2 with a signal moved, the clock later and a line of the notes
+/// changed: the three are in the train text and the notes.
+void edit_ex2(const std::string& train, const std::string& notes) {
+  std::string t = testing::read_file(train);
+  t = testing::with(t, "segnale,   30300,", "segnale,   30500,");
+  t = testing::with(t, "orologio,    18              19 ", "orologio,    18              29 ");
+  write_file(train, t);
+  const std::string n = testing::read_file(notes);
+  const std::size_t third = n.find('\n', n.find('\n') + 1);
+  write_file(notes,
+             testing::with(n, n.substr(third + 1, 10), "RIVISTO, " + n.substr(third + 1, 10)));
+}
+
+TEST_F(DiffTest, EditsAreListedAtTheirPlacesInEveryFormOfTheSides) {
+  edit_ex2(path("ex2/train.txt"), path("ex2/notes.txt"));
+  const ToolRun folders = run({"diff", path("ex"), path("ex2")});
+  EXPECT_EQ(folders.status, 1) << folders.err;
+  const std::string old_train = path("ex/train.txt"), new_train = path("ex2/train.txt");
+  EXPECT_EQ(folders.out,
+            path("ex") + " \xE2\x86\x92 " + path("ex2") +
+                " (objects of a kind within 1000 m of their old place count as moved)\n"
+                "signals\n"
+                "  " +
+                new_train + ":68: km 30.300 \xE2\x86\x92 30.500 moved +200 m (old: " + old_train +
+                ":68)\n"
+                "general\n"
+                "  " +
+                new_train +
+                ":5: orologio changed: clock_minutes 19 \xE2\x86\x92 29, "
+                "18:19:00 \xE2\x86\x92 18:29:00 (old: " +
+                old_train +
+                ":5)\n"
+                "documents\n"
+                "  " +
+                path("ex2/notes.txt") +
+                ": notes changed, 1 of 12 lines (--document-lines shows them)\n"
+                "3 changes: 1 signal, 1 general row, 1 document\n");
+
+  // The same changes whichever way the sides are given, each form holding
+  // the texts it names.
+  const auto words = [](const ToolRun& r) {
+    std::vector<std::string> texts;
+    const Json j = Json::parse(r.out);
+    for (const Json& c : j["changes"]) texts.push_back(c["text"]);
+    return texts;
+  };
+  const std::vector<std::string> all =
+      words(run({"diff", "--format", "json", path("ex"), path("ex2")}));
+  ASSERT_EQ(all.size(), 3u);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"pairs",
+       {path("ex/line.txt"), path("ex/train.txt"), path("ex2/line.txt"), path("ex2/train.txt")},
+       {all[0], all[1]}},
+      {"train texts", {path("ex/train.txt"), path("ex2/train.txt")}, {all[0], all[1]}},
+      {"a train text against a folder", {path("ex/train.txt"), path("ex2")}, {all[0], all[1]}},
+      {"notes", {path("ex/notes.txt"), path("ex2/notes.txt")}, {all[2]}},
+      {"line texts", {path("ex/line.txt"), path("ex2/line.txt")}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"diff", "--format", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, c.expected.empty() ? 0 : 1) << r.err;
+    EXPECT_EQ(words(r), c.expected);
+  }
+}
+
+TEST_F(DiffTest, ADocumentShowsItsChangedLinesOnRequest) {
+  edit_ex2(path("ex2/train.txt"), path("ex2/notes.txt"));
+  const ToolRun text =
+      run({"diff", "--document-lines", path("ex/notes.txt"), path("ex2/notes.txt")});
+  EXPECT_EQ(text.status, 1) << text.err;
+  EXPECT_NE(text.out.find("\n    @@ -1,6 +1,6 @@\n     Il percorso"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n    -la precedenza"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n    +RIVISTO, la precedenza"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("--document-lines shows them"), std::string::npos) << text.out;
+
+  const ToolRun json =
+      run({"diff", "--document-lines", "--format", "json", path("ex"), path("ex2")});
+  const Json notes = Json::parse(json.out)["changes"].back();
+  ASSERT_EQ(notes["hunks"].size(), 1u) << notes.dump();
+  EXPECT_EQ(notes["hunks"][0]["old_start"], 1);
+  EXPECT_EQ(notes["hunks"][0]["new_count"], 6);
+  EXPECT_EQ(notes["hunks"][0]["lines"][2][0], "-");
+  EXPECT_EQ(notes["hunks"][0]["lines"][3][0], "+");
+  // Without the option the lines are not kept at all.
+  const ToolRun plain = run({"diff", "--format", "json", path("ex"), path("ex2")});
+  EXPECT_TRUE(Json::parse(plain.out)["changes"].back()["hunks"].is_null());
+}
+
+TEST_F(DiffTest, RealignedColumnsAndLineEndsAreNoChange) {
+  for (const char* name : {"ex2/line.txt", "ex2/train.txt"}) {
+    std::string text = testing::read_file(path(name)), laid;
+    // One blank after each comma, LF ends: what a different editor makes of it.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r') continue;
+      laid += text[i];
+      if (text[i] != ',') continue;
+      while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t')) ++i;
+      laid += ' ';
+    }
+    ASSERT_NE(laid, text);
+    write_file(path(name), laid);
+  }
+  const ToolRun r = run({"diff", path("ex"), path("ex2")});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 /// Sides with made-up paths and a diff of hand-made changes: what the
 /// output makes of each kind of change, apart from the comparison.
 struct Made {
