@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -219,7 +221,8 @@ TEST_F(DiffTest, ADocumentShowsItsChangedLinesOnRequest) {
   const ToolRun text =
       run({"diff", "--document-lines", path("ex/notes.txt"), path("ex2/notes.txt")});
   EXPECT_EQ(text.status, 1) << text.err;
-  EXPECT_NE(text.out.find("\n    @@ -1,6 +1,6 @@\n     Il percorso"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n    @@ -1,6 +1,6 @@\n     Il percorso"), std::string::npos)
+      << text.out;
   EXPECT_NE(text.out.find("\n    -la precedenza"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\n    +RIVISTO, la precedenza"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find("--document-lines shows them"), std::string::npos) << text.out;
@@ -253,6 +256,49 @@ TEST_F(DiffTest, RealignedColumnsAndLineEndsAreNoChange) {
   }
   const ToolRun r = run({"diff", path("ex"), path("ex2")});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_F(DiffTest, JunkAndCrowdsCompareWithoutFailing) {
+  // Random bytes, bare or behind the header the readers start at: every
+  // object is gone, and what follows the header is listed as rows no
+  // reader takes.
+  std::mt19937 random(27);
+  std::string junk(64 << 10, '\0');
+  for (char& c : junk) c = static_cast<char>(random());
+  const struct {
+    const char* name;
+    std::string text;
+    bool unread;
+  } cases[] = {
+      {"bare", junk, false},
+      {"behind [generale]", "[generale]\r\n" + junk, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    write_file(path("ex2/train.txt"), k.text);
+    const ToolRun r = run({"diff", path("ex"), path("ex2")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nsignals\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("\nrows no reader takes\n") != std::string::npos, k.unread);
+  }
+
+  // Thousands of objects at one place, every one changed: each is paired
+  // with its own, in text order, however many stand there.
+  std::string crowd = "[generale]\r\n[segnali]\r\n", changed = crowd;
+  for (int i = 0; i < 20000; ++i) {
+    crowd += "segnale,   1000,   1, 4, 1,  0, 0,    0,  0,0,0, 0\r\n";
+    changed += "segnale,   1000,   1, 3, 1,  0, 0,    0,  0,0,0, 0\r\n";
+  }
+  write_file(path("crowd-train.txt"), crowd);
+  write_file(path("changed-train.txt"), changed);
+  const ToolRun c = run({"diff", "--as", "train", "--format", "json", path("crowd-train.txt"),
+                         path("changed-train.txt")});
+  EXPECT_EQ(c.status, 1) << c.err;
+  const Json j = Json::parse(c.out);
+  ASSERT_EQ(j["changes"].size(), 20000u);
+  EXPECT_EQ(j["changes"][19999]["kinds"], Json({"changed"}));
+  EXPECT_EQ(j["changes"][19999]["old"]["line"], 20002);
+  EXPECT_EQ(j["changes"][19999]["new"]["line"], 20002);
 }
 
 /// Sides with made-up paths and a diff of hand-made changes: what the
@@ -403,6 +449,24 @@ TEST(DiffOutput, JsonGivesEachChangeItsPlacesValuesAndWords) {
     SCOPED_TRACE(c.dump());
     EXPECT_TRUE(c["text"].is_string());
   }
+}
+
+TEST(DiffOutput, EachTextWithUnreadableRowsGetsOneNoteNamingItsFirst) {
+  Made m = made_diff();
+  m.diff.old_notes.push_back({TextKind::kLineDescription, 1, 7});
+  m.diff.new_notes.push_back({TextKind::kTrainDescription, 3, 12});
+  std::ostringstream err;
+  write_side_notes(m.diff, m.sides, err);
+  EXPECT_EQ(err.str(),
+            "scenario_tool: note: a/t0.txt: 1 row the readers cannot read as written (at line 7); "
+            "compared as written; `scenario_tool check` lists it\n"
+            "scenario_tool: note: b/t1.txt: 3 rows the readers cannot read as written (the first "
+            "at line 12); compared as written; `scenario_tool check` lists them\n");
+  std::ostringstream out;
+  write_diff_json(m.diff, m.sides, authoring::DiffOptions{}, out);
+  EXPECT_EQ(Json::parse(out.str())["notes"],
+            Json::parse(R"({"old":[{"file":"a/t0.txt","rows":1,"first_line":7}],)"
+                        R"("new":[{"file":"b/t1.txt","rows":3,"first_line":12}]})"));
 }
 
 }  // namespace
