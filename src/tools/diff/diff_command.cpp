@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "tools/diff/compiled_output.h"
 #include "tools/diff/diff_output.h"
 #include "tools/exit_status.h"
+#include "tools/scenario_names.h"
 
 namespace scenario::tools {
 
@@ -75,8 +77,24 @@ int read_diff_sides(const DiffRequest& req, DiffSides* sides, std::ostream& err)
 }
 
 int run_diff(const DiffRequest& req, std::ostream& out, std::ostream& err) {
+  if (req.compiled) {
+    for (const auto& [option, name] :
+         {std::pair{"--scenario", &req.scenario_name}, std::pair{"--train", &req.train_code}}) {
+      if (!name->empty() && !usable_name(option, *name, err)) return kExitUsage;
+    }
+  }
   DiffSides sides;
   if (const int status = read_diff_sides(req, &sides, err)) return status;
+  if (req.compiled) {
+    CompiledRequest compiled;
+    compiled.old_label = sides.old_label;
+    compiled.new_label = sides.new_label;
+    compiled.within_m = req.within_m;
+    if (!req.scenario_name.empty()) compiled.scenario_name = req.scenario_name;
+    if (!req.train_code.empty()) compiled.train_code = req.train_code;
+    compiled.json = req.format == "json";
+    return run_compiled(sides.old_side, sides.new_side, compiled, out, err);
+  }
   authoring::DiffOptions options;
   options.within_m = req.within_m;
   options.document_lines = req.document_lines;
@@ -112,6 +130,15 @@ Runner add_diff_command(CLI::App& app, const ToolContext& context) {
       ->check(CLI::IsMember({"line", "train", "notes", "order", "sheet"}));
   cmd->add_option("--name-from", req->name_from,
                   "The file name single texts stand for (git difftool's $MERGED)");
+  cmd->add_flag("--compiled", req->compiled,
+                "Compare what the builder would write for each side: cells, station table, "
+                "profiles and plan");
+  cmd->add_option("--scenario", req->scenario_name,
+                  "--compiled: the scenario name both sides compile under (default: a packed "
+                  "builder's, else SCENARIO)");
+  cmd->add_option("--train", req->train_code,
+                  "--compiled: the train code both sides compile under (default: a packed "
+                  "builder's, else T1)");
   return [req, context] { return run_diff(*req, context.out, context.err); };
 }
 
