@@ -749,17 +749,11 @@ PlanComparison plan_changes(const SideBuild& old_side, const SideBuild& new_side
       }
     });
   }
-  // Rows the old side alone has: its points not met above. The seen ones
-  // were cleared, so a second walk over the held x values finds them.
-  if (a != nullptr) {
-    int64_t m = 0;
-    plan_points(*a, static_cast<int64_t>(a->rows()) - 1, [&](int64_t row, double, double) {
-      m = row;
-      if (!std::isnan(held[static_cast<size_t>(m)].first)) {
-        ++out.one_side_rows;
-        differs_at(m);
-      }
-    });
+  // Rows the old side alone has: its points the walk above did not clear.
+  for (size_t m = 0; m < held.size(); ++m) {
+    if (std::isnan(held[m].first)) continue;
+    ++out.one_side_rows;
+    differs_at(static_cast<int64_t>(m));
   }
   out.first_m = first;
   out.same = !first.has_value();
