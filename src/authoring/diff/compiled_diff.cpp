@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -106,12 +107,17 @@ struct SideBuild {
   CompileWorkspace ws;
   CompiledOutcome outcome;
   std::vector<CompiledRow> rows;
-  // By first_cell.
+  // Covers of at most kShortCoverCells cells (a signal's, a slow-down's, a
+  // station's), by first_cell: a cell looks back that far only. The long
+  // ones (montagna ranges, which the builder stops taking after 80) are
+  // asked one by one.
   std::vector<Cover> covers;
+  std::vector<Cover> long_covers;
   // The rows with a position, by kind and position.
   std::multimap<std::pair<RowId, int64_t>, size_t> by_place;
-  int64_t widest_cover = 0;
 };
+
+constexpr int64_t kShortCoverCells = 64;
 
 std::optional<int64_t> position_of(RowId kind, const std::vector<std::string>& items) {
   const std::span<const RowValue> values = row_kind(kind).values;
@@ -191,11 +197,14 @@ void log_rows(const std::string& line, const std::string& train, const CompileRe
     if (at) side.by_place.emplace(std::pair{r.kind, *at}, side.rows.size());
     side.rows.push_back({r.kind, r.at.file, r.at.line, at});
   }
+  const auto long_cover = [](const Cover& c) {
+    return c.last_cell - c.first_cell > kShortCoverCells;
+  };
+  std::copy_if(side.covers.begin(), side.covers.end(), std::back_inserter(side.long_covers),
+               long_cover);
+  std::erase_if(side.covers, long_cover);
   std::stable_sort(side.covers.begin(), side.covers.end(),
                    [](const Cover& a, const Cover& b) { return a.first_cell < b.first_cell; });
-  for (const Cover& c : side.covers) {
-    side.widest_cover = std::max(side.widest_cover, c.last_cell - c.first_cell);
-  }
 }
 
 void build_side(const ScenarioSide& s, const CompiledOptions& options, SideBuild& side) {
@@ -227,8 +236,11 @@ void rows_covering(const SideBuild& side, int64_t cell, Visit&& visit) {
                              [](int64_t c, const Cover& v) { return c < v.first_cell; });
   while (it != side.covers.begin()) {
     --it;
-    if (it->first_cell < cell - side.widest_cover) break;
+    if (it->first_cell < cell - kShortCoverCells) break;
     if (it->last_cell >= cell) visit(it->row);
+  }
+  for (const Cover& c : side.long_covers) {
+    if (c.first_cell <= cell && cell <= c.last_cell) visit(c.row);
   }
 }
 

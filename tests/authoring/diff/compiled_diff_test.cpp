@@ -275,5 +275,28 @@ TEST(CompiledDiff, ASideThatWritesNoFileLosesEveryCell) {
   EXPECT_FALSE(compare_compiled(fatal, fatal, {}).changed());
 }
 
+TEST(CompiledDiff, AnyTextsCompare) {
+  // Bytes no reader makes sense of, on either side and in either text: the
+  // comparison runs on whatever each side writes, and never fails.
+  std::string noise(64 * 1024, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  const ScenarioSide ex = carried();
+  const ScenarioSide cases[] = {
+      side("n", noise, *ex.texts[kTrain]),
+      side("n", *ex.texts[kLine], noise),
+      side("n", "", ""),
+  };
+  for (const ScenarioSide& n : cases) {
+    const CompiledDiff a = compare_compiled(ex, n, {});
+    const CompiledDiff b = compare_compiled(n, ex, {});
+    EXPECT_EQ(a.changed(), b.changed());
+    EXPECT_EQ(a.runs.size(), b.runs.size());
+  }
+}
+
 }  // namespace
 }  // namespace scenario::authoring
