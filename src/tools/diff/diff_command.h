@@ -7,6 +7,7 @@
 
 #include "authoring/diff/scenario_diff.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 #include "tools/scenario_sides.h"
 
 namespace scenario::tools {
@@ -58,5 +59,16 @@ int run_diff(const DiffRequest& req, std::ostream& out, std::ostream& err);
 
 /// `diff OLD NEW` and `diff OLD_LINE OLD_TRAIN NEW_LINE NEW_TRAIN`.
 Runner add_diff_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kDiffExitStatuses[] = {
+    {kExitClean, "no change"},
+    {kExitProblem, "something changed (each change is listed)"},
+    {kExitUsage,
+     "usage: 3, or 5 or more paths; single texts of two kinds, or of a kind neither --as nor a "
+     "name tells; --within outside 0..1006900"},
+    {kExitBadData,
+     "a text above the tools' limits; a builder above 64 MiB, damaged, or carrying no scenario"},
+    {kExitNoInput, "a side missing or unreadable, or a folder with none of the five texts"},
+};
 
 }  // namespace scenario::tools

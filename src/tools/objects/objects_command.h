@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -22,5 +23,12 @@ int run_objects(const ObjectsRequest& req, std::ostream& out, std::ostream& err)
 
 /// `objects FILE [--as line|train]`.
 Runner add_objects_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kObjectsExitStatuses[] = {
+    {kExitClean, "printed, for any text that can be read"},
+    {kExitUsage, "usage, or a file that neither --as nor its name tells a description"},
+    {kExitBadData, "a text above the tools' limits"},
+    {kExitNoInput, "a text that cannot be read"},
+};
 
 }  // namespace scenario::tools
