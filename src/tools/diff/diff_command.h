@@ -65,10 +65,12 @@ inline constexpr ExitStatusMeaning kDiffExitStatuses[] = {
     {kExitProblem, "something changed (each change is listed)"},
     {kExitUsage,
      "usage: 3, or 5 or more paths; single texts of two kinds, or of a kind neither --as nor a "
-     "name tells; --within outside 0..1006900"},
+     "name tells; --within outside 0..1006900; --compiled with a side short of a description, or "
+     "a --scenario or --train name the builder refuses"},
     {kExitBadData,
      "a text above the tools' limits; a builder above 64 MiB, damaged, or carrying no scenario"},
     {kExitNoInput, "a side missing or unreadable, or a folder with none of the five texts"},
+    {kExitSoftware, "--compiled: a fault of the compile stage itself"},
 };
 
 }  // namespace scenario::tools
