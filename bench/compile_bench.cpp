@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "authoring/check/check.h"
+#include "authoring/diff/compiled_diff.h"
+#include "authoring/diff/scenario_diff.h"
 #include "authoring/scenario/synthetic_route.h"
 #include "output/compile_stage.h"
 #include "output/file_naming.h"
@@ -172,12 +174,70 @@ void BM_Check(benchmark::State& state, const Route& (*route_of)()) {
   state.counters["diagnostics"] = static_cast<double>(found);
 }
 
+// Two versions of a route that differ by one signal, moved 200 m on: the
+// text comparison and the compiled one, each side as a folder holds it.
+struct DiffSides {
+  authoring::ScenarioSide old_side;
+  authoring::ScenarioSide new_side;
+};
+
+const DiffSides& diff_sides(const Route& route) {
+  static std::vector<std::pair<const Route*, DiffSides>> made;
+  for (const auto& [r, sides] : made) {
+    if (r == &route) return sides;
+  }
+  DiffSides sides;
+  for (authoring::ScenarioSide* side : {&sides.old_side, &sides.new_side}) {
+    side->texts[static_cast<size_t>(TextKind::kLineDescription)] = route.line_text;
+    side->texts[static_cast<size_t>(TextKind::kTrainDescription)] = route.train_text;
+    side->paths[static_cast<size_t>(TextKind::kLineDescription)] = "line.txt";
+    side->paths[static_cast<size_t>(TextKind::kTrainDescription)] = "train.txt";
+  }
+  std::string& train = *sides.new_side.texts[static_cast<size_t>(TextKind::kTrainDescription)];
+  const size_t row = train.find("\nsegnale,");
+  if (row == std::string::npos) throw std::runtime_error("the route has no signal");
+  const size_t digits = train.find_first_of("0123456789", row);
+  const size_t end = train.find(',', digits);
+  train.replace(digits, end - digits,
+                std::to_string(std::stol(train.substr(digits, end - digits)) + 200));
+  made.emplace_back(&route, std::move(sides));
+  return made.back().second;
+}
+
+void BM_DiffTexts(benchmark::State& state, const Route& (*route_of)()) {
+  const DiffSides& sides = diff_sides(route_of());
+  size_t changes = 0;
+  for (auto _ : state) {
+    const authoring::ScenarioDiff d =
+        authoring::compare_scenarios(sides.old_side, sides.new_side, {});
+    changes = d.changes.size();
+    benchmark::DoNotOptimize(d.changes.data());
+  }
+  state.counters["changes"] = static_cast<double>(changes);
+}
+
+void BM_DiffCompiled(benchmark::State& state, const Route& (*route_of)()) {
+  const DiffSides& sides = diff_sides(route_of());
+  size_t runs = 0;
+  for (auto _ : state) {
+    const authoring::CompiledDiff d =
+        authoring::compare_compiled(sides.old_side, sides.new_side, {});
+    runs = d.runs.size();
+    benchmark::DoNotOptimize(d.runs.data());
+  }
+  state.counters["runs"] = static_cast<double>(runs);
+}
+
 BENCHMARK_CAPTURE(BM_Compile, carried, &carried_route)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compile, synthetic_1000km, &thousand_km_route)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Check, carried, &carried_route)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Check, synthetic_1000km, &thousand_km_route)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteOutputOnly, carried, &carried_route)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteOutputOnly, synthetic_1000km, &thousand_km_route)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DiffTexts, synthetic_1000km, &thousand_km_route)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DiffCompiled, synthetic_1000km, &thousand_km_route)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
