@@ -536,6 +536,9 @@ TEST(PreviewPage, ItsTablesAreTheToolsOwn) {
     EXPECT_EQ(d["colours"][std::string(c.key)], c.rgb);
     colour_keys.emplace(c.key);
   }
+  // The comparison's colours come in its own member, which this page lacks;
+  // the script may still name them for the marks it draws with one.
+  for (const RouteColour& c : authoring::kChangeColours) colour_keys.emplace(c.key);
 
   const std::string script = page_file("preview.js");
   // The marks the drawing and the legend share: `key: [name, colour key, shape],`.
