@@ -512,6 +512,7 @@ void lint_row(SourceOrigin::File file, std::string_view text, const TextRow& r,
   if (r.kind->id == RowId::kCurve) lint_curve_key(file, r.line, r.key, out);
 
   LintedRow row{r.kind->id, r.line, {}};
+  row.key = r.key;
   if (blank_separated_warning(file, r, out)) {
     // The builder reads other values than the row shows.
     row.complete = false;

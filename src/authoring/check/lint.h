@@ -32,6 +32,9 @@ struct LintedRow {
   /// The whole row stands in its key item, blanks where the commas belong:
   /// the builder reads it as a key it does not know.
   bool blank_separated = false;
+  /// The key item as written: a curve's key is the only place its side and
+  /// class stand.
+  RowItem key{};
 };
 
 /// A row that takes values from the lines after it, short of values or

@@ -24,20 +24,6 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-namespace {
-
-bool looks_like_program(std::string_view bytes) {
-  return bytes.starts_with("MZ") || bytes.starts_with(
-                                        "\x7f"
-                                        "ELF");
-}
-
-}  // namespace
-
-bool is_builder(std::string_view bytes, const BuilderFile& file) {
-  return looks_like_program(bytes) && file.record_at != std::string_view::npos;
-}
-
 int write_texts(const std::string& dir, const ScenarioTexts& texts, bool force, std::ostream& out,
                 std::ostream& err) {
   if (!create_directory(dir, err)) return kExitCannotCreate;

@@ -7,6 +7,7 @@
 
 #include "sources/builder_mark.h"
 #include "sources/scenario_payload.h"
+#include "tools/scenario_sides.h"
 #include "tools/text_inputs.h"
 
 namespace scenario::tools {
@@ -21,11 +22,6 @@ std::optional<std::string> read_whole(const std::string& path);
 /// The folder a path's file would go into: empty for the working folder, and
 /// a file at the root keeps the root.
 std::string folder_of(const std::string& path);
-
-/// True when `bytes` are a builder of this release: a program that carries
-/// the builder's mark in its program part (a payload is the author's text
-/// and proves nothing).
-bool is_builder(std::string_view bytes, const BuilderFile& file);
 
 /// Writes the five texts into `dir` with CR LF ends, as unpack and example
 /// do. Existing texts are replaced only with `force` (a read-only one too);
