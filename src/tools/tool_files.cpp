@@ -63,6 +63,11 @@ int read_description(const std::string& what, const std::string& path, std::stri
   if (const int status = read_input(what, path, kMaxDescriptionBytes, text, err); status != 0) {
     return status;
   }
+  return description_lines_within(what, path, text, err);
+}
+
+int description_lines_within(const std::string& what, const std::string& path, std::string* text,
+                             std::ostream& err) {
   // Lines end at LF, as check counts them; a last line without one counts.
   const auto ends = static_cast<uint64_t>(std::count(text->begin(), text->end(), '\n'));
   const uint64_t lines = ends + (!text->empty() && text->back() != '\n' ? 1 : 0);

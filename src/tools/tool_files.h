@@ -37,6 +37,12 @@ int read_input(const std::string& what, const std::string& path, uint64_t max_by
 int read_description(const std::string& what, const std::string& path, std::string* text,
                      std::ostream& err);
 
+/// read_description's second half, for a text read by other means: 0, or
+/// kExitBadData after a line on `err` (and `text` emptied) when it holds
+/// more than kMaxDescriptionLines lines.
+int description_lines_within(const std::string& what, const std::string& path, std::string* text,
+                             std::ostream& err);
+
 /// read_description of a text a folder may lack (a player's document):
 /// nothing in `text` and 0 when nothing is at `path`.
 int read_if_present(const std::string& what, const std::string& path,
