@@ -146,7 +146,8 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
   CLI::Option* force = cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
   add_running_options(cmd, r.rates);
   cmd->add_option("--against", r.against_label,
-                  "Mark what changed since OLD, an older version: a folder or a packed builder");
+                  "Mark what changed since OLD, an older version: a folder or a packed builder")
+      ->type_name("OLD");
   output->excludes(serve);
   force->excludes(serve);
   return [o, context] {
