@@ -446,6 +446,42 @@ record unpack-again unpack packed unpacked
 record unpack-plain-builder unpack "$builder" plain
 record unpack-not-a-builder unpack ex/line.txt elsewhere
 
+# ------------------------------------------------- what changed: diff, objects
+# ex2: the carried scenario with a signal moved, the clock later and a line
+# of the notes changed; exr: ex with its columns realigned and LF ends, which
+# is no change.
+if [[ -d $work/ex ]]; then
+  cp -r "$work/ex" "$work/ex2"
+  sed -i 's/^segnale,   30300,/segnale,   30500,/; s/^orologio,    18              19 /orologio,    18              29 /' "$work/ex2/train.txt"
+  sed -i '3s/\r$/ (rivisto)\r/' "$work/ex2/notes.txt"
+  [[ $(grep -c -e '^segnale,   30500,' -e '^orologio,    18              29 ' "$work/ex2/train.txt") == 2 ]] ||
+    die "the carried train text no longer has the rows ex2 edits"
+  cp -r "$work/ex" "$work/exr"
+  sed -i -e 's/\r$//' -e 's/,[[:blank:]]*/, /g' "$work/exr/line.txt" "$work/exr/train.txt"
+fi
+record diff diff ex ex2
+record diff-json diff --format json ex ex2
+record diff-document-lines diff --document-lines ex ex2
+record diff-compiled diff --compiled ex ex2
+record diff-compiled-json diff --compiled --format json ex ex2
+record diff-itself diff ex ex
+record diff-realigned diff ex exr
+record diff-pairs diff ex/line.txt ex/train.txt ex2/line.txt ex2/train.txt
+record diff-single diff ex/train.txt ex2/train.txt
+record diff-within-0 diff --within 0 ex ex2
+record diff-packed diff packed ex2
+record diff-plain-builder diff "$builder" ex
+record diff-problems diff --as train carried/LORVENA_KQ3390-.txt bad/LORVENA_KQ3390-.txt
+record diff-roles diff ex/line.txt ex2/train.txt
+record diff-one-path diff ex
+record objects-line objects ex/line.txt
+record objects-train objects ex/train.txt
+record objects-realigned objects exr/train.txt
+record objects-as objects --as train carried/LORVENA_KQ3390-.txt
+record objects-no-role objects ex/notes.txt
+record help-diff diff --help
+record help-objects objects --help
+
 mkdir "$work/run"
 cp "$builder" "$work/run/"
 s=0

@@ -11,6 +11,7 @@
 #include "tools/check/check_command.h"
 #include "tools/command.h"
 #include "tools/compile/compile_command.h"
+#include "tools/diff/diff_command.h"
 #include "tools/documents/documents_command.h"
 #include "tools/draw/draw_command.h"
 #include "tools/exit_status.h"
@@ -18,6 +19,7 @@
 #include "tools/fmt/fmt_command.h"
 #include "tools/inspect/inspect_command.h"
 #include "tools/lsp/lsp_command.h"
+#include "tools/objects/objects_command.h"
 #include "tools/pack/example_command.h"
 #include "tools/pack/new_command.h"
 #include "tools/pack/pack_command.h"
@@ -74,6 +76,8 @@ constexpr Command kCommands[] = {
     {"synthesize", add_synthesize_command},
     {"explain", add_explain_command},
     {"preview", add_preview_command},
+    {"diff", add_diff_command},
+    {"objects", add_objects_command},
     {"documents", add_documents_command},
     {"export-carried", add_export_carried_command},
     {"pack", add_pack_command},

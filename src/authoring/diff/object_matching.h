@@ -15,8 +15,8 @@ namespace scenario::authoring {
 //
 // 1. Objects at the same place with the same identity pair first, as two
 //    sorted lists merge; several at one place pair in order.
-// 2. With by_name, a name found once among the old leftovers and once among
-//    the new pairs those two, however far apart.
+// 2. With by_name, a name found once among the old objects and once among
+//    the new pairs those two, however far apart, unless either is paired.
 // 3. The rest pair by nearest position within `within`, keeping route order
 //    (no two pairs cross), at the least cost: a pair costs its distance,
 //    plus 1 when its identities differ; an object left unpaired costs

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "authoring/route/cell_values.h"
+#include "authoring/text/line_diff.h"
 #include "compiler/row_kinds.h"
 #include "model/build_state.h"
 #include "sources/scenario_validity.h"
@@ -43,6 +44,7 @@ struct DiffOptions {
 
 /// Where a change is listed, in output order.
 enum class Section : uint8_t {
+  kTexts,  // a text present on one side only
   kStations,
   kSignals,
   kSpeedBoards,
@@ -60,6 +62,13 @@ enum class Section : uint8_t {
 };
 inline constexpr size_t kSectionCount = static_cast<size_t>(Section::kDocuments) + 1;
 
+/// Which section lists a row kind's changes: one row per kind, so that a
+/// kind added to the row table is listed somewhere.
+struct KindSection {
+  RowId kind;
+  Section section;
+};
+std::span<const KindSection> kind_sections();
 /// The section that lists a row kind's changes.
 Section section_of(RowId kind);
 /// "stations", "line speed", "rows no reader takes", ...
@@ -121,10 +130,19 @@ struct Change {
   /// Stations (code page 1252).
   std::string old_name;
   std::string new_name;
-  /// Every value that differs, in row order. A stretch: one value, the one
+  /// A retimed station, a changed clock: the time on each side in seconds
+  /// of the day (none where its values do not read).
+  std::optional<int64_t> old_time_s;
+  std::optional<int64_t> new_time_s;
+  /// Every value that differs, in row order (a station's name and time
+  /// aside: renamed and retimed tell them). A stretch: one value, the one
   /// stored on each side.
   std::vector<ValueChange> values;
-  /// Documents: their line counts and how many lines differ.
+  /// Documents with DiffOptions::document_lines: every line of both, kept,
+  /// removed and added (views into the sides' texts).
+  std::vector<LineEdit> lines;
+  /// Documents and whole texts: their line counts, and how many lines
+  /// differ.
   int old_lines = 0;
   int new_lines = 0;
   int lines_changed = 0;
@@ -148,7 +166,8 @@ struct ScenarioDiff {
 };
 
 /// Every change from `old_side` to `new_side`. Total: any texts compare,
-/// and a text on one side only is one change.
+/// and a text on one side only is one change. The result may point into
+/// the sides' texts, which must outlive it.
 ScenarioDiff compare_scenarios(const ScenarioSide& old_side, const ScenarioSide& new_side,
                                const DiffOptions& options);
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/diff/canonical_objects.h"
+#include "authoring/diff/scenario_diff.h"
 #include "authoring/route/footprints.h"
 #include "authoring/route/value_names.h"
 #include "authoring/text/spelling.h"
@@ -411,6 +413,75 @@ void markdown_documents(std::string* md) {
       "a document without its layout's table.\n";
 }
 
+void markdown_comparing(std::string* md) {
+  *md +=
+      "\n## Comparing two versions\n\n"
+      "`scenario_tool diff OLD NEW` lists what changed between two versions of a scenario, "
+      "object by object, each change with its place in both texts; `scenario_tool objects` "
+      "prints one text as one line per object, for line-oriented tools such as git.\n\n"
+      "- **Values as read.** Two rows differ only where the readers read other values: "
+      "blanks and tabs, column alignment, line ends (CR LF or LF), an empty item against `0`, "
+      "leading zeros, a `+` sign, quotes around a text, the case of a key whose test ignores "
+      "case, header lines and the preamble are no change. A number that does not read is "
+      "compared as written. The player's documents are compared as lines: there only the line "
+      "ends are layout, since their tables are laid out by blanks.\n"
+      "- **Matching.** Objects of one kind are paired in four steps. (1) An object at the same "
+      "place with the same values is unchanged; several at one place pair in text order. (2) "
+      "A station whose name occurs once among the old stations and once among the new ones "
+      "pairs with its namesake, however far it moved; names count case and are compared as "
+      "written. (3) The rest pair by nearest position within the stated distance (1000 m "
+      "unless `--within` says otherwise), keeping route order (no two pairs cross) at the "
+      "least cost: a pair costs its distance in metres, plus 1 when its values differ, and an "
+      "object left unpaired costs the distance plus 1. On equal cost the earlier object is "
+      "paired. (4) What is left was removed (old) or added (new). A pair is moved when its "
+      "positions differ, changed when its values do; a station also renamed (another name) "
+      "and retimed (another time). An object moved past another of its kind reads as the two "
+      "having changed places, and changed.\n"
+      "- **General rows**, those of the line description's general section and the train "
+      "description's `percentuale massa frenata`, `numero vetture`, `orologio` and `sabbia`: "
+      "the n-th row of a kind against the n-th; a row more on one side is added or removed. A row "
+      "whose key no kind takes is compared by its items and listed under "
+      "\"rows no reader takes\", so a misspelt key word shows.\n"
+      "- **Profiles** (`velocita`, `pendenza`, `aderenza`, `montagna`, the curves) are "
+      "compared as stored, not row by row: the stretches where the stored value differs, as "
+      "`km 20.750–28.750: 95 → 85 km/h`. A speed of 91 against 92 (both stored as 90) is no "
+      "stretch. A montagna value is its stored type and whether it places markers; a curve "
+      "value is its side and class, per metre. Past the shorter route's end nothing is "
+      "compared: the route length's own change tells it. A train text compared without its "
+      "line text has no known end, and its last stretch reads `from km … on`.\n"
+      "- **Whole texts.** A text on one side only is one change; its objects are not listed "
+      "one by one.\n\n"
+      "Changes are listed in these sections, in this order, and inside a section in route "
+      "order (the new position, else the old one, then the line):";
+  for (size_t k = 0; k < kSectionCount; ++k) {
+    *md += fmt::format("{} {}", k == 0 ? "" : ",", section_title(static_cast<Section>(k)));
+  }
+  *md +=
+      ".\n\n"
+      "### The lines of `objects`\n\n"
+      "The first line names the text. Then the general rows in text order, then each kind in "
+      "the order of the row table: the kinds the builder reads in any order (signals, speed "
+      "boards, slow-downs, abbattimento points) sorted by position, the others in text order, "
+      "where an order means something. Then a line for each row no reader takes. Each line "
+      "holds one object: its key word, `km` and its position where it has one, a station's "
+      "name, then its values by name. Texts are quoted, with `\\\"` and `\\\\` escaped and "
+      "control characters as `\\xNN`, and never cut. There are no line numbers, so that an "
+      "inserted row changes one line only; a move that keeps an object's rank among its kind "
+      "is one changed line.\n\n"
+      "| Key word | Line for the row of its example |\n|---|---|\n";
+  for (const RowKind& k : row_kinds()) {
+    // The example row in a text of its own, in its zone.
+    const bool line = k.zone != Zone::kTrain;
+    std::string text = "[generale]\r\n";
+    if (k.zone == Zone::kLineFeature) text += "[curve]\r\n";
+    text += std::string(k.example) + "\r\n[fine]\r\n";
+    const std::vector<std::string> lines = canonical_lines(
+        line ? SourceOrigin::File::kLineDescription : SourceOrigin::File::kTrainDescription, text);
+    if (lines.size() < 2) continue;
+    *md += fmt::format("| `{}` | `{}` |\n", k.key, lines[1]);
+  }
+}
+
 void markdown_glossary(std::string* md) {
   *md +=
       "\n## Glossary\n\nThe Italian words of the texts and of the builder, which stay as "
@@ -439,6 +510,7 @@ std::string format_reference_markdown() {
       "- [What `inspect` prints](#what-inspect-prints)\n- [Rules of `check`](#rules-of-check)\n"
       "- [Running times](#running-times)\n"
       "- [The player's documents](#the-players-documents)\n"
+      "- [Comparing two versions](#comparing-two-versions)\n"
       "- [Glossary](#glossary)\n\n";
   markdown_file_rules(&md);
   markdown_zones(&md);
@@ -455,6 +527,7 @@ std::string format_reference_markdown() {
   markdown_check_rules(&md);
   markdown_running_times(&md);
   markdown_documents(&md);
+  markdown_comparing(&md);
   markdown_glossary(&md);
   return md;
 }
