@@ -670,6 +670,7 @@ const char* change_lane(authoring::Section section) {
       return "montagna";
     case Section::kCurves:
       return "curves";
+    case Section::kTexts:
     case Section::kGeneral:
     case Section::kUnread:
     case Section::kDocuments:
@@ -768,10 +769,18 @@ void add_against(Members& data, const PreviewRequest& req, const std::string& li
       const auto kind = static_cast<authoring::ChangeKind>(k);
       if (c.has(kind)) kinds.push_back(std::string(authoring::change_kind_name(kind)));
     }
-    const std::string old_place =
-        c.old_at ? place_text(path_of(old, c.text), c.old_at->line, c.old_last_line) : "";
-    const std::string new_place =
-        c.new_at ? place_text(path_of(now, c.text), c.new_at->line, c.new_last_line) : "";
+    // A whole text (a document, or a text on one side only) is named by its
+    // path alone, on each side that has it.
+    const bool whole =
+        c.section == authoring::Section::kDocuments || c.section == authoring::Section::kTexts;
+    const auto place = [&](const authoring::ScenarioSide& side,
+                           const std::optional<SourceOrigin>& at, int last_line) {
+      const size_t k = static_cast<size_t>(c.text);
+      if (whole) return side.texts[k] ? side.paths[k] : std::string();
+      return at ? place_text(side.paths[k], at->line, last_line) : std::string();
+    };
+    const std::string old_place = place(old, c.old_at, c.old_last_line);
+    const std::string new_place = place(now, c.new_at, c.new_last_line);
     int64_t row = -1;
     if (c.new_at) {
       const auto found = row_at.find({letter(c.text), c.new_at->line});
