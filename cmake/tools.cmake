@@ -120,6 +120,14 @@ if(SCENARIO_TESTS)
   scenario_program_test(tool_version TARGET scenario_tool ARGS --version STATUS 0
     STDOUT "scenario_tool ${PROJECT_VERSION}")
 
+  # git with the tool as its textconv and difftool, in a scratch repository.
+  if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+    add_test(NAME objects_git_textconv
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/objects/git_textconv_test.sh
+        $<TARGET_FILE:scenario_tool>)
+    set_tests_properties(objects_git_textconv PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+
   # The language server as a client meets it, on recorded sessions: framed
   # replies with CR LF in their headers (a text-mode stream would break
   # every declared length), and the exit statuses.

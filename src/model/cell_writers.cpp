@@ -53,37 +53,43 @@ int16_t board_value(int32_t left_kmh, int32_t right_kmh) {
   return round16(right_kmh / 5.0 + static_cast<double>(static_cast<int64_t>(left_kmh) * 20));
 }
 
+MontagnaRange montagna_range(int32_t inizio, int32_t fine, int32_t tipo, bool joins_previous) {
+  MontagnaRange r{cell_below(inizio), round_long(cells_of(fine) - 1.0), tipo, false};
+  if (tipo > 10) {
+    r.markers = true;
+    r.type = tipo - 10;
+  }
+  // The flag is kept, so a joined range still gets its markers.
+  if (joins_previous) r.type = kJoinedMontagnaType;
+  return r;
+}
+
 int32_t memo_montagna(BuildState& st, int32_t& inizio, int32_t& fine, int32_t& tipo) {
   // The tables hold ranges 1 .. 80; a further range would write past them.
   if (st.montagna_count >= BuildState::kMaxMontagna) return kTooManyMontagna;
-  const int32_t first = cell_below(inizio);
-  const int32_t last = round_long(cells_of(fine) - 1.0);
+  // 64 bits: start and end are free 32-bit values and their difference may
+  // not fit.
+  const bool joins =
+      st.montagna_count >= 1 &&
+      montagna_joins_previous(inizio, st.montagna_end[static_cast<size_t>(st.montagna_count)]);
+  const MontagnaRange range = montagna_range(inizio, fine, tipo, joins);
   // An empty range (first above last) touches no cell and is only stored.
-  if (first <= last && !all_inside(st.grid, {first, last})) return kObjectOutsideGrid;
-
-  bool every_fourth = false;
-  if (tipo > 10) {
-    every_fourth = true;
-    tipo -= 10;
+  if (range.first <= range.last && !all_inside(st.grid, {range.first, range.last})) {
+    return kObjectOutsideGrid;
   }
+  tipo = range.type;
 
   const int32_t n = ++st.montagna_count;
   st.montagna_start[static_cast<size_t>(n)] = inizio;
   st.montagna_end[static_cast<size_t>(n)] = fine;
-  // 64 bits: start and end are free 32-bit values and their difference may
-  // not fit. The flag is kept, so a joined range still gets its markers.
-  if (n > 1 && montagna_joins_previous(st.montagna_start[static_cast<size_t>(n)],
-                                       st.montagna_end[static_cast<size_t>(n - 1)])) {
-    tipo = kJoinedMontagnaType;
-  }
 
   int count = 0;
-  for (int32_t c = first; c <= last; ++c) {
+  for (int32_t c = range.first; c <= range.last; ++c) {
     TrackCell& cell = st.grid.at(c);
     ++count;
-    cell.montagna_type = low8(tipo);
+    cell.montagna_type = low8(range.type);
     // Markers go only into empty cells: any object already there wins.
-    if (every_fourth && count % 4 == 0 && cell.kind == kEmpty) cell.kind = kMontagnaMarker;
+    if (range.markers && count % 4 == 0 && cell.kind == kEmpty) cell.kind = kMontagnaMarker;
   }
   return 0;
 }

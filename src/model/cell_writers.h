@@ -59,6 +59,18 @@ struct WriteReport {
   int64_t refused_cell = -1;
 };
 
+/// The cells a montagna range writes, first .. last (none when first is
+/// above last), the type it stores there (10 less above 10, the joined
+/// type when it joins the range before) and whether it places a marker in
+/// every fourth of them.
+struct MontagnaRange {
+  int32_t first;
+  int32_t last;
+  int32_t type;
+  bool markers;
+};
+MontagnaRange montagna_range(int32_t inizio, int32_t fine, int32_t tipo, bool joins_previous);
+
 /// A montagna range from `inizio` to `fine` of type `tipo` (above 10: with a
 /// marker in every fourth cell). More than 80 ranges: code 26, before the
 /// range's cells are looked at.

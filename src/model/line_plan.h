@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace scenario {
@@ -78,14 +79,16 @@ class LinePlan {
   /// the whole table; for tests and small plans.
   PlanValues values() const;
 
- private:
   /// `steps` steps of one kind: straight (k unused) or turned by k radians.
   struct Run {
     int32_t steps;
     bool curve;
     double k;
   };
+  /// The runs from row 2 on, in order: the plan without its points.
+  std::span<const Run> runs() const { return runs_; }
 
+ private:
   bool add_steps(int64_t last_m, bool curve, double k, int64_t limit);
 
   template <bool kCurve, class Visit>

@@ -25,29 +25,22 @@ std::string value_text(std::optional<int64_t> v, const RowValue& value) {
   return value.unit.empty() ? fmt::format("{}", *v) : fmt::format("{} {}", *v, value.unit);
 }
 
-/// One kind's rows in text order, each filled as the reader fills it from
-/// `index`, which never passes `limit`. `grid_last` is the grid's last
-/// index: a row without room on the grid is refused before it fills.
+/// The warnings of one kind's rows: a row at or behind the fill index of
+/// the rows above.
 void profile_order(File file, const std::vector<LintedRow>& rows, RowId kind, int32_t limit,
                    int32_t grid_last, std::vector<Diagnostic>& out) {
   const RowKind& k = row_kind(kind);
-  int32_t index = 0;
   std::optional<int64_t> running = 0;  // every running value starts at 0
   const LintedRow* filler = nullptr;   // the row whose fill took the index where it stands
   bool any = false;
-  for (const LintedRow& r : rows) {
-    // A row short of values, or written without commas, takes its position
-    // from other items: what it fills is not what it shows.
-    if (r.kind != kind || r.values.size() != k.values.size()) continue;
-    const std::optional<int64_t> p = item_value(r.values[0].text);
-    if (!p || *p < std::numeric_limits<int32_t>::min() || *p > std::numeric_limits<int32_t>::max())
-      continue;
-    if (!has_room(grid_last, static_cast<double>(*p), kObjectRoomM)) continue;
-    const std::optional<int64_t> v = item_value(r.values[1].text);
-    const int32_t c = cell_below(static_cast<double>(*p));
-    const ProfileFill fill = profile_fill(index, c, limit);
+  profile_fill_steps(rows, kind, limit, grid_last, [&](const ProfileFillStep& step) {
+    const LintedRow& r = step.row;
+    const int32_t index = step.fill.first;
+    const int32_t c = step.cell;
+    const int32_t p = step.position_m;
+    const ProfileFill& fill = step.fill;
     if (any && c <= index) {
-      const std::string this_value = value_text(v, k.values[1]);
+      const std::string this_value = value_text(step.value, k.values[1]);
       const std::string above = value_text(running, k.values[1]);
       std::string message;
       if (c > 0 && fill.end > fill.first) {
@@ -55,7 +48,7 @@ void profile_order(File file, const std::vector<LintedRow>& rows, RowId kind, in
             "\"{}\" at {} m (cell {}) comes after the cells up to {} are filled: the builder "
             "never goes back, so it writes cell {} ({} m) with {}{}, and this row's {} holds from "
             "cell {} ({} m) up to the next \"{}\" row",
-            k.key, *p, c, index - 1, fill.first, cell_start_m(fill.first), above,
+            k.key, p, c, index - 1, fill.first, cell_start_m(fill.first), above,
             running ? ", the value of the row above" : "", this_value, fill.end,
             cell_start_m(fill.end), k.key);
         if (c < index) {
@@ -68,11 +61,11 @@ void profile_order(File file, const std::vector<LintedRow>& rows, RowId kind, in
             "\"{}\" at {} m writes no cell: its {} takes over from cell {} ({} m), where the {} "
             "of the row above would have gone; give the \"{}\" rows in increasing position, the "
             "first at 0",
-            k.key, *p, this_value, index, cell_start_m(index), above, k.key);
+            k.key, p, this_value, index, cell_start_m(index), above, k.key);
       }
       Diagnostic d = make(Severity::kWarning, "profile-order", file, r.line, r.values[0].column,
                           r.values[0].end_column, std::move(message));
-      d.position_m = static_cast<int32_t>(*p);
+      d.position_m = p;
       if (filler != nullptr && index > 0) {
         d.notes.push_back(
             {{file, filler->line, filler->values[0].column, {}},
@@ -81,10 +74,9 @@ void profile_order(File file, const std::vector<LintedRow>& rows, RowId kind, in
       out.push_back(std::move(d));
     }
     if (fill.end > fill.first) filler = &r;
-    index = fill.end;
-    running = v;
+    running = step.value;
     any = true;
-  }
+  });
 }
 
 std::optional<int64_t> route_length(const LintResult& line) {
@@ -96,6 +88,26 @@ std::optional<int64_t> route_length(const LintResult& line) {
 }
 
 }  // namespace
+
+void profile_fill_steps(const std::vector<LintedRow>& rows, RowId kind, int32_t limit,
+                        int32_t grid_last,
+                        const std::function<void(const ProfileFillStep&)>& visit) {
+  const size_t value_count = row_kind(kind).values.size();
+  int32_t index = 0;
+  for (const LintedRow& r : rows) {
+    // A row short of values, or written without commas, takes its position
+    // from other items: what it fills is not what it shows.
+    if (r.kind != kind || r.values.size() != value_count) continue;
+    const std::optional<int64_t> p = item_value(r.values[0].text);
+    if (!p || *p < std::numeric_limits<int32_t>::min() || *p > std::numeric_limits<int32_t>::max())
+      continue;
+    if (!has_room(grid_last, static_cast<double>(*p), kObjectRoomM)) continue;
+    const int32_t c = cell_below(static_cast<double>(*p));
+    const ProfileFill fill = profile_fill(index, c, limit);
+    visit({r, static_cast<int32_t>(*p), item_value(r.values[1].text), c, fill});
+    index = fill.end;
+  }
+}
 
 std::vector<Diagnostic> lint_profile_order(const LintResult& line, const LintResult& train) {
   std::vector<Diagnostic> out;

@@ -191,6 +191,7 @@ void align_cluster(std::span<const MatchItem> olds, std::span<const MatchItem> n
 Matching match_objects(std::span<const MatchItem> old_items, std::span<const MatchItem> new_items,
                        int64_t within, bool by_name) {
   Matching m;
+  within = std::max<int64_t>(within, 0);
   std::vector<bool> old_used(old_items.size(), false);
   std::vector<bool> new_used(new_items.size(), false);
   pair_unchanged(old_items, new_items, old_used, new_used, m);

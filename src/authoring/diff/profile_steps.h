@@ -33,10 +33,20 @@ struct Profile {
 };
 inline constexpr int64_t kOpenEnd = std::numeric_limits<int64_t>::max();
 
+/// The route length a line text gives, as the grid is sized from it; the
+/// longest route's when it gives none that reads or it is out of range.
+int32_t profile_route_m(const std::vector<LintedRow>& line);
+
 /// Where the profiles of a line text end: past the last cell the readers
 /// fill with the last value (the grid's last index less 2), for the route
 /// length the text gives; the longest route's when it gives none that reads.
 int64_t profile_end_cell(const std::vector<LintedRow>& line);
+
+// Each *_profile walks the rows of its kind in text order as the reader
+// does. A row whose value does not read, or that the builder refuses, ends
+// the profile where that row stands: the builder writes nothing from there
+// on. Rows the readers take other values from (short, without commas) or
+// without room on the grid are passed over; the lint reports them.
 
 /// Line speed in km/h as stored: 5 * round(v / 5).
 Profile speed_profile(const std::vector<LintedRow>& train, int64_t end_cell);

@@ -49,7 +49,7 @@ int read_diff_sides(const DiffRequest& req, DiffSides* sides, std::ostream& err)
     sides->old_form = sides->new_form = SideForm::kPair;
     return 0;
   }
-  const SideRole as = req.as.empty() ? SideRole::kUnknown : *role_from_word(req.as);
+  const SideRole as = role_from_word(req.as).value_or(SideRole::kUnknown);
   if (const int status = read_side("OLD", req.paths[0], as, req.name_from, &sides->old_side, err,
                                    &sides->old_form)) {
     return status;

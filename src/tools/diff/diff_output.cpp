@@ -5,6 +5,7 @@
 #include <string>
 
 #include "authoring/diff/change_words.h"
+#include "authoring/text/line_diff.h"
 #include "authoring/text/shown_text.h"
 #include "authoring/text/text_encoding.h"
 #include "compiler/row_kinds.h"
@@ -17,8 +18,8 @@ using authoring::Change;
 using authoring::ChangeKind;
 using authoring::ScenarioDiff;
 using authoring::ScenarioSide;
-using authoring::Value;
 using authoring::Section;
+using authoring::Value;
 using Json = nlohmann::ordered_json;
 
 /// The key of each text in the JSON, as --as names them.
@@ -165,6 +166,37 @@ Json place_json(const ScenarioSide& side, const Change& c, bool old) {
   return j;
 }
 
+/// A document's changed lines in groups with three kept lines around each,
+/// as unified diffs show them.
+std::vector<std::vector<authoring::LineEdit>> document_hunks(const Change& c) {
+  authoring::LineDiff lines;
+  lines.edits = c.lines;
+  return authoring::hunks(lines);
+}
+
+char edit_mark(const authoring::LineEdit& e) {
+  return e.op == authoring::LineEdit::kKeep     ? ' '
+         : e.op == authoring::LineEdit::kRemove ? '-'
+                                                : '+';
+}
+
+Json hunks_json(const Change& c) {
+  Json list = Json::array();
+  for (const std::vector<authoring::LineEdit>& hunk : document_hunks(c)) {
+    const authoring::HunkRange r = authoring::hunk_range(hunk);
+    Json lines = Json::array();
+    for (const authoring::LineEdit& e : hunk) {
+      lines.push_back({std::string(1, edit_mark(e)), authoring::cp1252_to_utf8(e.text)});
+    }
+    list.push_back({{"old_start", r.old_start},
+                    {"old_count", r.old_count},
+                    {"new_start", r.new_start},
+                    {"new_count", r.new_count},
+                    {"lines", std::move(lines)}});
+  }
+  return list;
+}
+
 Json change_json(const DiffSides& sides, const Change& c) {
   Json kinds = Json::array();
   for (std::size_t k = 0; k < authoring::kChangeKindCount; ++k) {
@@ -186,6 +218,7 @@ Json change_json(const DiffSides& sides, const Change& c) {
     j["unit"] = c.values.empty() ? "" : c.values.front().unit;
   } else if (document) {
     j["lines_changed"] = c.lines_changed;
+    j["hunks"] = c.lines.empty() ? Json(nullptr) : hunks_json(c);
   } else {
     Json values = Json::array();
     for (const authoring::ValueChange& v : c.values) {
@@ -237,6 +270,14 @@ void write_diff_text(const ScenarioDiff& diff, const DiffSides& sides,
       out << " (--document-lines shows them)";
     }
     out << "\n";
+    if (options.document_lines) {
+      for (const std::vector<authoring::LineEdit>& hunk : document_hunks(c)) {
+        out << "    " << authoring::hunk_header(authoring::hunk_range(hunk)) << "\n";
+        for (const authoring::LineEdit& e : hunk) {
+          out << "    " << edit_mark(e) << authoring::printable_line(e.text) << "\n";
+        }
+      }
+    }
   }
   out << summary(diff) << "\n";
 }

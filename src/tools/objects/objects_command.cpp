@@ -14,12 +14,8 @@
 namespace scenario::tools {
 
 int run_objects(const ObjectsRequest& req, std::ostream& out, std::ostream& err) {
-  SideRole role = SideRole::kUnknown;
-  if (!req.as.empty()) {
-    role = req.as == "line" ? SideRole::kLine : SideRole::kTrain;
-  } else {
-    role = role_from_name(req.path);
-  }
+  const SideRole role = req.as.empty() ? role_from_name(req.path)
+                                       : role_from_word(req.as).value_or(SideRole::kUnknown);
   if (role != SideRole::kLine && role != SideRole::kTrain) {
     err << "scenario_tool: objects reads a line or a train description, and '"
         << authoring::escape_controls(authoring::shown_message(req.path))

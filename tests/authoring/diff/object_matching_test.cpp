@@ -50,6 +50,7 @@ TEST(MatchObjects, PairsAMoveAsAMove) {
       // pair: a changed pair costs 1, two unpaired objects 2.
       {"within 0, changed in place", {{1000, 1, "", 1}}, {{1000, 2, "", 1}}, 0, false, "0-0"},
       {"within 0, moved", {{1000, 1, "", 1}}, {{1001, 1, "", 1}}, 0, false, "-0 +0"},
+      {"a negative distance is 0", {{1000, 1, "", 1}}, {{1000, 2, "", 1}}, -5, false, "0-0"},
       // Three points shifted by 10 cells pair as three moves; nearest first
       // would pair 1336 with 1333 and leave two unpaired.
       {"shifted together",

@@ -18,6 +18,7 @@
 #include "sources/scenario_payload.h"
 #include "sources/scenario_validity.h"
 #include "sources/text_writer.h"
+#include "tools/exit_status.h"
 #include "tools/tool_test_support.h"
 
 namespace scenario::tools {
@@ -460,6 +461,58 @@ TEST_F(PackTest, RefusesWhatTheBuilderWouldRefuseOrRecord) {
 
 // Without --template the builder beside the tool is taken; the tests run
 // from the build tree, where the builder sits beside them.
+TEST_F(PackTest, DiffReadsAPackedBuilderAsTheFolderItWasPackedFrom) {
+  ASSERT_EQ(pack(dir / "good").status, 0);
+  fs::copy(dir / "texts", dir / "moved");
+  write_file(dir / "moved/train.txt", testing::with(read_file(dir / "moved/train.txt"),
+                                                    "segnale,    5050,", "segnale,    5250,"));
+
+  const ToolRun same = run({"diff", dir / "good", dir / "texts"});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_TRUE(same.out.ends_with("\nno change\n")) << same.out;
+
+  // The builder and the folder it came from give the same changes, each
+  // naming its texts its own way.
+  const auto changes = [](const ToolRun& r, const std::string& prefix) {
+    std::string out = r.out.substr(r.out.find('\n') + 1);
+    for (std::size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix))
+      out.replace(at, prefix.size(), "OLD/");
+    return out;
+  };
+  const ToolRun packed = run({"diff", dir / "good", dir / "moved"});
+  const ToolRun folder = run({"diff", dir / "texts", dir / "moved"});
+  EXPECT_EQ(packed.status, 1) << packed.err;
+  EXPECT_EQ(folder.status, 1) << folder.err;
+  EXPECT_EQ(changes(packed, dir / "good:"),
+            changes(folder, (fs::path(dir / "texts") / "").string()))
+      << packed.out << folder.out;
+  EXPECT_NE(packed.out.find("km 5.050 \xE2\x86\x92 5.250"), std::string::npos) << packed.out;
+
+  const std::string good = read_file(dir / "good");
+  const std::size_t magic = good.size() - kPayloadMagic.size();
+  std::string flipped = good;
+  flipped[magic - 2] = static_cast<char>(flipped[magic - 2] ^ 0x80);
+  write_file(dir / "cut", good.substr(0, good.size() - 100));
+  write_file(dir / "flipped", flipped);
+  const struct {
+    const char* name;
+    std::string builder;
+    const char* says;
+  } refused[] = {
+      {"cut by 100", dir / "cut", "Scenario data damaged: the file ends 100 bytes before"},
+      {"a flipped checksum byte", dir / "flipped", "Scenario data damaged: checksum mismatch"},
+      {"a bare builder", builder_, "carries no packed scenario"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    const ToolRun d = run({"diff", r.builder, dir / "texts"});
+    EXPECT_EQ(d.status, kExitBadData);
+    EXPECT_EQ(d.out, "");
+    EXPECT_TRUE(d.err.starts_with("scenario_tool: OLD: '" + r.builder + "'")) << d.err;
+    EXPECT_NE(d.err.find(r.says), std::string::npos) << d.err;
+  }
+}
+
 TEST_F(PackTest, TheDefaultTemplateIsTheBuilderBesideTheTool) {
   if (fs::path(builder_).parent_path() != fs::read_symlink("/proc/self/exe").parent_path()) {
     GTEST_SKIP() << "the builder is not beside the tests";
