@@ -976,9 +976,10 @@ function hover(x, y) {
       text = km(Math.round(m)) + ' km, cell ' + Math.floor(m / D.cellM);
     }
     // A change's mark: the old place's ghost tells only what stood there; a
-    // mark on an object as it stands adds what it was to the object's tip.
+    // mark on an object as it stands puts what it was above the object's
+    // tip, which is long enough to run off the view.
     const ch = D.against ? changeAt(id, x, m) : null;
-    if (ch) text = ch.ghost || !text ? changeTip(ch.c) : text + '\n' + changeTip(ch.c);
+    if (ch) text = ch.ghost || !text ? changeTip(ch.c) : changeTip(ch.c) + '\n\n' + text;
   }
   if ((fp || null) !== highlight) { highlight = fp || null; redraw(); }
   if (!text) { tip.style.display = 'none'; return; }
