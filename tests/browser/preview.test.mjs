@@ -592,17 +592,19 @@ function prepareAgainst() {
     ['(BIVIO GRESSA)', '(BIVIO GRESSA NORD)'],
   ]);
   edit('notes.txt', [['la precedenza, ma', 'la precedenza; ma']]);
-  return {ex, ex2};
+  return {dir, ex, ex2};
 }
 
 // The page of ex2 against ex lists what `diff` lists, in its order and
 // words; marks each change where it is; tells the old values on hover; and
 // takes the view to a change from the panel.
 async function against(browser) {
-  const {ex, ex2} = prepareAgainst();
-  const html = path.join(work, 'against.html');
-  run('preview', ex2, '--against', ex, '-o', html);
-  const r = spawnSync(tool, ['diff', ex, ex2, '--format', 'json'], {encoding: 'utf8'});
+  // Run beside the two folders, so that the page names them as an author
+  // would: "ex/train.txt:68".
+  const {dir} = prepareAgainst();
+  const ex = 'ex', html = path.join(work, 'against.html');
+  execFileSync(tool, ['preview', 'ex2', '--against', ex, '-o', html], {cwd: dir});
+  const r = spawnSync(tool, ['diff', ex, 'ex2', '--format', 'json'], {encoding: 'utf8', cwd: dir});
   check(r.status === 1, `against: diff finds changes (status ${r.status}${r.stderr ? ', ' + r.stderr.trim() : ''})`);
   const listed = r.status === 1 ? JSON.parse(r.stdout).changes : [];
 
