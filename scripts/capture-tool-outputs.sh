@@ -489,6 +489,10 @@ s=0
 echo "exit $s" >"$out/builder.status"
 hashes "$work/run" builder-files scenario_builder
 
+# The page of ex2 against ex: its data holds the changes and ex's profiles.
+record preview-against preview ex2 --against ex -o against.html
+page_parts "$work/against.html" preview-against.page
+
 # ------------------------------------------------------ preview --serve
 # SERVE_LOG FILE: the log without its port and times.
 serve_log() { sed -E 's#127\.0\.0\.1:[0-9]+#127.0.0.1:PORT#g; s/ in [0-9]+ ms/ in N ms/' "$1"; }

@@ -3,7 +3,9 @@
 # generated 1000 km route and a text with a problem from files, the carried
 # scenario's fastest run at 0.5 and 0.6 m/s² (preview-lorvena-fastest.png),
 # and the carried scenario once more from `preview --serve`, through a save
-# and a save by renaming. Writes screenshots and the measured figures
+# and a save by renaming, and the carried scenario with fourteen edits
+# against itself as it was (preview-against.png, preview-against-hover.png).
+# Writes screenshots and the measured figures
 # (preview-figures.json) into artifacts/; preview-lorvena.png, the first view
 # before any hover, is the README's picture (scripts/draw-readme-picture.sh).
 set -euo pipefail

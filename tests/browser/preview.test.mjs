@@ -1,6 +1,7 @@
 // Loads the preview pages in the system's Chromium and checks what a reader
 // sees: the plan, the profiles, every station, the problems, labels that
-// never overlap, and a save that reaches the open page of `--serve`.
+// never overlap, a save that reaches the open page of `--serve`, and the
+// marks and panel of what changed since an older version (`--against`).
 //
 // Environment: SCENARIO_TOOL (the tool), WORK (a scratch directory),
 // ARTIFACTS (screenshots and figures), CHROMIUM (default /usr/bin/chromium).
@@ -552,6 +553,138 @@ async function served(browser, [line, train]) {
   if (end === null) server.kill('SIGKILL');
 }
 
+// ---- against an older version ----
+
+// The carried scenario (ex) and a copy with fourteen edits of every sort
+// (ex2): stations renamed, moved and retimed, signals changed, moved, added
+// and removed, a text board, a slow-down, three profile stretches, a curve,
+// the clock and a line of the notes.
+function prepareAgainst() {
+  const dir = path.join(work, 'against');
+  fs.rmSync(dir, {recursive: true, force: true});
+  const ex = path.join(dir, 'ex'), ex2 = path.join(dir, 'ex2');
+  run('example', ex);
+  run('example', ex2);
+  const edit = (file, pairs) => {
+    const at = path.join(ex2, file);
+    let text = fs.readFileSync(at, 'latin1');
+    for (const [from, to] of pairs) {
+      const next = text.replace(from, to);
+      check(next !== text, `against: ${file} holds ${from}`);
+      text = next;
+    }
+    fs.writeFileSync(at, text, 'latin1');
+  };
+  edit('train.txt', [
+    [/(orologio,\s*18\s+)19/, '$129'],
+    [/(velocita,\s*20750,\s*)95/, '$185'],
+    [/(rallentamento,\s*67000,\s*60,\s*)100/, '$1300'],
+    [/SAN GREVIO\r/, 'SAN GREGORIO\r'],
+    [/(stazione,\s*)19500(,.*BORGO ALTINO)/, '$119700$2'],
+    [/(19,\s*)7(, 0, SANT'ELVIO)/, '$19$2'],
+    [/(segnale,\s*18400,\s*2,\s*)3/, '$14'],
+    [/(segnale,\s*)30300,/, '$130500,'],
+    [/(segnale,\s*)36800,/, '$133500,'],
+  ]);
+  edit('line.txt', [
+    [/(pendenza,\s*29300,\s*)24/, '$118'],
+    [/curvad3(,\s*7000,)/, 'curvad4$1'],
+    ['(BIVIO GRESSA)', '(BIVIO GRESSA NORD)'],
+  ]);
+  edit('notes.txt', [['la precedenza, ma', 'la precedenza; ma']]);
+  return {dir, ex, ex2};
+}
+
+// The page of ex2 against ex lists what `diff` lists, in its order and
+// words; marks each change where it is; tells the old values on hover; and
+// takes the view to a change from the panel.
+async function against(browser) {
+  // Run beside the two folders, so that the page names them as an author
+  // would: "ex/train.txt:68".
+  const {dir} = prepareAgainst();
+  const ex = 'ex', html = path.join(work, 'against.html');
+  execFileSync(tool, ['preview', 'ex2', '--against', ex, '-o', html], {cwd: dir});
+  const r = spawnSync(tool, ['diff', ex, 'ex2', '--format', 'json'], {encoding: 'utf8', cwd: dir});
+  check(r.status === 1, `against: diff finds changes (status ${r.status}${r.stderr ? ', ' + r.stderr.trim() : ''})`);
+  const listed = r.status === 1 ? JSON.parse(r.stdout).changes : [];
+
+  const page = await browser.newPage({viewport: {width: 1600, height: 1000}});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto('file://' + html);
+  await page.waitForSelector('body[data-ready="1"]', {timeout: 20000});
+  check(errors.length === 0, `against: no script error ${errors.join('; ')}`);
+  const data = await page.evaluate(() => JSON.parse(document.getElementById('route-data').textContent));
+  const A = data.against;
+  const panel = await page.evaluate(() => [...document.querySelectorAll('#changes li.change')].map((e) => ({
+    text: e.querySelector('.change-text').textContent, placed: e.classList.contains('placed'),
+    cursor: getComputedStyle(e).cursor})));
+  check(listed.length === 14 && panel.length === listed.length && listed.every((c, i) => panel[i].text === c.text),
+    `against: the panel lists diff's ${listed.length} changes in its order and words (${panel.length} listed)`);
+  const head = await page.evaluate(() => [document.querySelector('#changes h2').textContent, document.getElementById('against').textContent]);
+  check(head[0] === `Changes (${A.changes.length}) against ${ex}` && head[1] === `against ${ex}: ${A.changes.length} changes`,
+    `against: the panel and the header name the older version (${head.join('; ')})`);
+  const unplaced = A.changes.filter((c) => c.lane === null);
+  check(unplaced.length === 2 && unplaced.every((c) => !panel[c.id].placed && panel[c.id].cursor !== 'pointer') &&
+    A.changes.filter((c) => c.lane !== null).every((c) => panel[c.id].placed && panel[c.id].cursor === 'pointer'),
+    `against: the clock and the notes are no links, every other entry is (${unplaced.map((c) => c.section).join(', ')})`);
+  const legend = await page.evaluate(() => [...document.querySelectorAll('#legend .mark span')].map((e) => e.textContent));
+  check(JSON.stringify(legend.slice(0, legendNames.length)) === JSON.stringify(legendNames) && legend.length === legendNames.length + 6,
+    `against: the legend adds the six marks of a comparison (${legend.slice(legendNames.length).join('; ')})`);
+
+  // Every change with a place has its mark, of its kind, at its metre.
+  await page.evaluate(() => window.preview.setView(0, Infinity));
+  await page.waitForTimeout(50);
+  const marks = await page.evaluate(() => window.preview.changeMarks());
+  for (const kind of ['moved', 'added', 'removed', 'changed', 'stretch']) {
+    const cs = A.changes.filter((c) => c.lane !== null && c.kinds.includes(kind));
+    const ok = cs.length > 0 && cs.every((c) => marks.some((k) => k.id === c.id &&
+      k.m === (kind === 'removed' ? c.oldM : c.m) && (k.kind === kind || (kind === 'changed' && k.kind !== 'moved'))));
+    check(ok, `against: each ${kind} change is marked at its metre (${cs.map((c) => c.section + ' ' + (c.m ?? c.oldM)).join(', ')})`);
+  }
+  // The older speed profile differs from the new one only over the edited stretch.
+  const speedAt = (runs, m) => (runs.find((q) => q[0] <= m && m < q[1]) || [0, 0, null])[2];
+  const differ = [];
+  for (let m = 0; m < data.lengthM; m += data.cellM) {
+    if (speedAt(A.oldProfiles.speed, m) !== speedAt(data.profiles.speed, m)) differ.push(m);
+  }
+  check(differ[0] === 20750 && differ[differ.length - 1] === 28700 && differ.length === 160,
+    `against: the older speed differs over ${differ[0]}–${differ[differ.length - 1] + data.cellM} m only (${differ.length} cells)`);
+
+  // The picture: the first 45 km, where most of the marks are.
+  await page.evaluate(() => window.preview.setView(3000, 48000));
+  await page.waitForTimeout(100);
+  const overlaps = await labelsOverlap(page);
+  check(overlaps.overlaps === 0, `against: ${overlaps.count} labels, none overlapping`);
+  await page.screenshot({path: path.join(artifacts, 'preview-against.png')});
+
+  // Hover on the moved signal, closer: its tip says what it was and where.
+  await page.evaluate(() => window.preview.setView(26000, 36000));
+  await page.waitForTimeout(100);
+  const moved = A.changes.find((c) => c.section === 'signals' && c.kinds.includes('moved'));
+  const mark = (await page.evaluate(() => window.preview.changeMarks())).find((k) => k.id === moved.id && !k.ghost);
+  const box = await page.locator('#prof').boundingBox();
+  await page.mouse.move(box.x + mark.x, box.y + mark.y);
+  await page.waitForTimeout(100);
+  const tip = await page.locator('#tip').textContent();
+  const oldPlace = path.join(ex, 'train.txt') + ':68';
+  check(tip.includes('\nwas: ') && tip.includes(oldPlace) && tip.includes(moved.text),
+    `against: hover on the moved signal tells what it was (${tip.split('\n').filter((l) => l.startsWith('was')).join('')})`);
+  await page.screenshot({path: path.join(artifacts, 'preview-against-hover.png')});
+  await page.mouse.move(5, 5);
+
+  // A click on the gradient's entry brings its whole stretch into view.
+  const gradient = A.changes.find((c) => c.section === 'gradient');
+  await page.evaluate(() => window.preview.setView(100000, 150000));
+  await page.locator(`#changes li[data-id="${gradient.id}"]`).click();
+  await page.waitForTimeout(50);
+  const [a, b] = await page.evaluate(() => window.preview.view());
+  const flashed = await page.evaluate(() => document.body.dataset.flash);
+  check(a <= 29300 && 31250 <= b && b - a <= 6000 && flashed === String(gradient.id),
+    `against: a click on the gradient's entry shows ${(a / 1000).toFixed(2)}–${(b / 1000).toFixed(2)} km, its mark flashed`);
+  await page.close();
+}
+
 const texts = prepare();
 fs.mkdirSync(artifacts, {recursive: true});
 const browser = await chromium.launch({
@@ -564,6 +697,7 @@ try {
   await fastestRun(browser, texts.lorvena, texts.problems);
   await hostilePages(browser, prepareHostile(texts.lorvena));
   await served(browser, texts.lorvena);
+  await against(browser);
 } finally {
   await browser.close();
 }

@@ -27,6 +27,15 @@ inline constexpr RouteColour kRouteColours[] = {
     {"footprint", "#0097a7"},     {"fastest", "#6c3483"},
 };
 
+/// The page's marks of what changed since an older version, and that
+/// version's profiles. Kept apart from kRouteColours: a page without an
+/// older version carries exactly the palette it carried before, and these
+/// come in only with the comparison.
+inline constexpr RouteColour kChangeColours[] = {
+    {"changeAdded", "#17a589"},   {"changeRemoved", "#cb4335"}, {"changeMoved", "#2e86c1"},
+    {"changeChanged", "#d68910"}, {"oldProfile", "#8e44ad"},
+};
+
 /// The colour of `key`; a key the palette lacks does not compile.
 consteval std::string_view route_colour(std::string_view key) {
   for (const RouteColour& c : kRouteColours) {

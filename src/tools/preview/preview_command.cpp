@@ -13,6 +13,7 @@
 #include "tools/preview/preview_server.h"
 #include "tools/running_options.h"
 #include "tools/scenario_names.h"
+#include "tools/scenario_sides.h"
 #include "tools/text_inputs.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
@@ -83,6 +84,11 @@ int run_preview(const PreviewRequest& given, std::ostream& out, std::ostream& er
       return status;
     }
   }
+  if (!req.notes_path.empty() && req.against) {
+    if (const int status = read_if_present("notes", req.notes_path, &req.notes, err); status != 0) {
+      return status;
+    }
+  }
   if (req.serve) return serve_preview(req, out, err);
   if (req.output.empty()) {
     err << "scenario_tool: preview needs -o FILE, or --serve\n";
@@ -139,6 +145,9 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
                       " for a folder, or the train text's name)");
   CLI::Option* force = cmd->add_flag("--force", r.force, "Replace a read-only page file with -o");
   add_running_options(cmd, r.rates);
+  cmd->add_option("--against", r.against_label,
+                  "Mark what changed since OLD, an older version: a folder or a packed builder")
+      ->type_name("OLD");
   output->excludes(serve);
   force->excludes(serve);
   return [o, context] {
@@ -149,6 +158,17 @@ Runner add_preview_command(CLI::App& app, const ToolContext& context) {
     if (!in.folder.empty()) {
       o->request.timetable_sheet_path = joined(in.folder, authoring::kPackTextNames[4]);
       o->request.slowdown_order_path = joined(in.folder, authoring::kPackTextNames[3]);
+      o->request.notes_path = joined(in.folder, authoring::kPackTextNames[2]);
+    }
+    // OLD is read once: while the page is served, only the new texts change.
+    if (!o->request.against_label.empty()) {
+      authoring::ScenarioSide old;
+      if (const int status =
+              read_side("OLD", o->request.against_label, SideRole::kUnknown, "", &old, context.err);
+          status != 0) {
+        return status;
+      }
+      o->request.against = std::move(old);
     }
     return run_preview(o->request, context.out, context.err);
   };

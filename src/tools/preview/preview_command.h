@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "authoring/diff/scenario_diff.h"
 #include "authoring/timetable/running_model.h"
 #include "tools/command.h"
 #include "tools/exit_status.h"
@@ -28,6 +29,14 @@ struct PreviewRequest {
   /// them once, before the page (nothing where the folder lacks one).
   std::string timetable_sheet_path = {}, slowdown_order_path = {};
   std::optional<std::string> timetable_sheet = {}, slowdown_order = {};
+  /// An older version of the scenario (--against), read once before the
+  /// page, and the page marks what changed since; its label is the
+  /// argument as given. With it the folder's notes are read too, once: the
+  /// comparison covers all five texts.
+  std::optional<authoring::ScenarioSide> against = {};
+  std::string against_label = {};
+  std::string notes_path = {};
+  std::optional<std::string> notes = {};
 };
 
 /// Writes the page (or serves it, with req.serve). Returns 0, 64 for bad
@@ -38,7 +47,7 @@ struct PreviewRequest {
 int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err);
 
 /// `preview DIR|LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
-/// [--train T] [--force] [--accel A] [--brake B] [--dwell S]`.
+/// [--train T] [--force] [--accel A] [--brake B] [--dwell S] [--against OLD]`.
 Runner add_preview_command(CLI::App& app, const ToolContext& context);
 
 inline constexpr ExitStatusMeaning kPreviewExitStatuses[] = {

@@ -10,6 +10,8 @@
 
 #include "authoring/check/check.h"
 #include "authoring/check/compile_run.h"
+#include "authoring/diff/change_words.h"
+#include "authoring/diff/scenario_diff.h"
 #include "authoring/route/cell_values.h"
 #include "authoring/route/footprints.h"
 #include "authoring/route/palette.h"
@@ -641,6 +643,178 @@ void add_diagnostics(Members& data, const std::vector<Diagnostic>& problems, con
   data["diagnostics"] = std::move(diags).done();
 }
 
+// The page row a change's marks go in, by its section; none for the
+// changes that have no place on the route.
+const char* change_lane(authoring::Section section) {
+  using authoring::Section;
+  switch (section) {
+    case Section::kStations:
+      return "stations";
+    case Section::kSignals:
+      return "signals";
+    case Section::kSpeedBoards:
+      return "boards";
+    case Section::kTextBoards:
+      return "texts";
+    case Section::kSlowDowns:
+      return "slow";
+    case Section::kAbbattimento:
+      return "points";
+    case Section::kLineSpeed:
+      return "speed";
+    case Section::kGradient:
+      return "gradient";
+    case Section::kAdhesion:
+      return "adhesion";
+    case Section::kMontagna:
+      return "montagna";
+    case Section::kCurves:
+      return "curves";
+    case Section::kTexts:
+    case Section::kGeneral:
+    case Section::kUnread:
+    case Section::kDocuments:
+      break;
+  }
+  return nullptr;
+}
+
+// "path:12", a stretch over several rows "path:12-14", a whole text "path".
+std::string place_text(const std::string& path, int line, int last_line) {
+  if (line <= 0) return path;
+  std::string out = path + ':' + std::to_string(line);
+  if (last_line > line) out += '-' + std::to_string(last_line);
+  return out;
+}
+
+std::string value_text(const authoring::Value& v) {
+  if (const int64_t* n = std::get_if<int64_t>(&v)) return std::to_string(*n);
+  return '"' + utf8(shown_item(std::get<std::string>(v))) + '"';
+}
+
+// What a change's object was, for its tip: the old values that differ
+// (every value of a removed one) and its old place. Nothing for what the
+// older version lacked.
+std::string was_text(const authoring::Change& c, const std::string& old_place) {
+  if (!c.old_at && !c.old_m) return "";
+  std::string out;
+  if (c.old_m) out = "km " + authoring::km_text(*c.old_m);
+  if (!c.old_name.empty() && c.old_name != c.new_name) out += ' ' + utf8(c.old_name);
+  std::string values;
+  for (const authoring::ValueChange& v : c.values) {
+    if (!v.old_value) continue;
+    values += (values.empty() ? "" : ", ") + std::string(v.name) + ' ' + value_text(*v.old_value);
+    if (c.has(authoring::ChangeKind::kStretch) && !v.unit.empty())
+      values += ' ' + std::string(v.unit);
+  }
+  if (!values.empty()) out += (out.empty() ? "" : ": ") + values;
+  return out + (out.empty() ? "" : " ") + '(' + old_place + ')';
+}
+
+// The older version's profiles, from a compile in check mode as the page's
+// own are made, so that old and new are drawn alike. Empty when the older
+// version lacks one of the two descriptions.
+Json old_profiles_json(const authoring::ScenarioSide& old, const PreviewRequest& req) {
+  const auto& line = old.texts[static_cast<size_t>(TextKind::kLineDescription)];
+  const auto& train = old.texts[static_cast<size_t>(TextKind::kTrainDescription)];
+  Json out = {{"gradient", Json::array()},
+              {"speed", Json::array()},
+              {"adhesion", Json::array()},
+              {"montagna", Json::array()}};
+  if (!line || !train) return out;
+  CompileWorkspace ws;
+  Compiled c;
+  compile(c, ws, *line, *train, req);
+  const RouteModel model = route_model(ws.state.grid.cells(), ws.state.stations);
+  out["gradient"] = runs_json(model.profiles.gradient);
+  out["speed"] = runs_json(model.profiles.speed);
+  out["adhesion"] = runs_json(model.profiles.adhesion);
+  out["montagna"] = runs_json(model.profiles.montagna);
+  return out;
+}
+
+// What changed since the older version (--against): each change with its
+// words, both places, the metres its marks stand at, the page row they go
+// in and the index of its new row in "rows" (-1 for none), for the tip.
+// `row_at` finds a row by its file letter and line.
+void add_against(Members& data, const PreviewRequest& req, const std::string& line_text,
+                 const std::string& train_text,
+                 const std::map<std::pair<char, int>, size_t>& row_at) {
+  const authoring::ScenarioSide& old = *req.against;
+  authoring::ScenarioSide now;
+  const auto put = [&](TextKind k, const std::string* text, const std::string& path) {
+    if (text == nullptr) return;
+    now.texts[static_cast<size_t>(k)] = *text;
+    now.paths[static_cast<size_t>(k)] = path;
+  };
+  put(TextKind::kLineDescription, &line_text, req.line_text_path);
+  put(TextKind::kTrainDescription, &train_text, req.train_text_path);
+  put(TextKind::kNotes, req.notes ? &*req.notes : nullptr, req.notes_path);
+  put(TextKind::kSlowdownOrder, req.slowdown_order ? &*req.slowdown_order : nullptr,
+      req.slowdown_order_path);
+  put(TextKind::kTimetableSheet, req.timetable_sheet ? &*req.timetable_sheet : nullptr,
+      req.timetable_sheet_path);
+  const authoring::ScenarioDiff diff = authoring::compare_scenarios(old, now, {});
+  const auto path_of = [](const authoring::ScenarioSide& side, TextKind k) {
+    return side.paths[static_cast<size_t>(k)];
+  };
+  const auto letter = [](TextKind k) {
+    return k == TextKind::kLineDescription ? 'L' : k == TextKind::kTrainDescription ? 'T' : '-';
+  };
+  JsonList changes;
+  int id = 0;
+  for (const authoring::Change& c : diff.changes) {
+    Json kinds = Json::array();
+    for (size_t k = 0; k < authoring::kChangeKindCount; ++k) {
+      const auto kind = static_cast<authoring::ChangeKind>(k);
+      if (c.has(kind)) kinds.push_back(std::string(authoring::change_kind_name(kind)));
+    }
+    // A whole text (a document, or a text on one side only) is named by its
+    // path alone, on each side that has it.
+    const bool whole =
+        c.section == authoring::Section::kDocuments || c.section == authoring::Section::kTexts;
+    const auto place = [&](const authoring::ScenarioSide& side,
+                           const std::optional<SourceOrigin>& at, int last_line) {
+      const size_t k = static_cast<size_t>(c.text);
+      if (whole) return side.texts[k] ? side.paths[k] : std::string();
+      return at ? place_text(side.paths[k], at->line, last_line) : std::string();
+    };
+    const std::string old_place = place(old, c.old_at, c.old_last_line);
+    const std::string new_place = place(now, c.new_at, c.new_last_line);
+    int64_t row = -1;
+    if (c.new_at) {
+      const auto found = row_at.find({letter(c.text), c.new_at->line});
+      if (found != row_at.end()) row = static_cast<int64_t>(found->second);
+    }
+    const char* lane = change_lane(c.section);
+    const auto metres = [](const std::optional<int64_t>& m) {
+      return m ? Json(*m) : Json(nullptr);
+    };
+    changes.add({{"id", id++},
+                 {"section", std::string(authoring::section_title(c.section))},
+                 {"kinds", std::move(kinds)},
+                 {"m", metres(c.new_m)},
+                 {"oldM", metres(c.old_m)},
+                 {"toM", metres(c.to_m)},
+                 {"row", row},
+                 {"new", new_place.empty() ? Json(nullptr) : Json(new_place)},
+                 {"old", old_place.empty() ? Json(nullptr) : Json(old_place)},
+                 {"text", authoring::change_words(c)},
+                 {"was", was_text(c, old_place)},
+                 {"lane", lane != nullptr ? Json(lane) : Json(nullptr)}});
+  }
+  Json colours = Json::object();
+  for (const authoring::RouteColour& c : authoring::kChangeColours) {
+    colours[std::string(c.key)] = std::string(c.rgb);
+  }
+  data["against"] = "{\"changes\":" + std::move(changes).done() +
+                    ",\"colours\":" + compact(colours) + ",\"files\":" +
+                    compact({{"L", path_of(old, TextKind::kLineDescription)},
+                             {"T", path_of(old, TextKind::kTrainDescription)}}) +
+                    ",\"label\":" + compact(req.against_label) +
+                    ",\"oldProfiles\":" + compact(old_profiles_json(old, req)) + '}';
+}
+
 // The members as one object, the live page's counter last, as a member the
 // page reads by name. Each member is let go once it is in: the data is
 // held about once.
@@ -690,6 +864,13 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   add_header(data, req);
   Places places(line_text, train_text);
   const std::map<int64_t, size_t> row_of_cell = add_rows(data, c.rows, places);
+  // The rows by their place, for the changes since an older version.
+  std::map<std::pair<char, int>, size_t> row_at;
+  if (req.against) {
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      row_at.emplace(std::pair(file_letter(c.rows[i].at.file), c.rows[i].at.line), i);
+    }
+  }
   c.rows = std::vector<LoggedRow>();  // written: its room for what follows
   const RouteModel model = route_model(st.grid.cells(), st.stations);
   add_objects(data, st, model, row_of_cell);
@@ -701,6 +882,7 @@ std::string preview_data_json(const std::string& line_text, const std::string& t
   add_document_files(data, problems, req);
   data["filesWritten"] = compact(c.result.files_written.size());
   problems = std::vector<Diagnostic>();
+  if (req.against) add_against(data, req, line_text, train_text, row_at);
   return joined(data, version);
 }
 

@@ -217,14 +217,16 @@ TEST(PreviewConnectionLimits, OutOfDescriptorsTheOldestRequestGoesFirstThenStrea
 class LiveServer {
  public:
   // `max_descriptors`: the server's RLIMIT_NOFILE; 0 keeps the test's.
+  // `more`: options after the texts.
   LiveServer(const TempDir& dir, const std::string& line, const std::string& train,
-             rlim_t max_descriptors = 0)
+             rlim_t max_descriptors = 0, const std::vector<std::string>& more = {})
       : err_path_(dir / "server.err") {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     const int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const std::string tool = SCENARIO_TOOL_PATH;
     std::vector<std::string> args = {tool, "preview", line, train, "--serve", "--port", "0"};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -524,6 +526,40 @@ TEST(PreviewServerLive, AReadThatFailedOnTextsThatAreThereIsTriedAgain) {
   }
   EXPECT_NE(data.find("\"numero vetture\",[\"7\"]"), std::string::npos);
   EXPECT_EQ(read_error_of(data), "");
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// The older version is read once, when the server starts; each save of the
+// new texts is compared with it again.
+TEST(PreviewServerLive, AgainstComparesEachSaveWithTheOlderVersionReadOnce) {
+  TempDir dir;
+  const SyntheticRoute route = synthetic_route(kSyntheticMinLengthM);
+  for (const char* side : {"old", "new"}) {
+    std::filesystem::create_directories(dir / side);
+    write_file(dir / side + "/line.txt", route.line_description);
+    write_file(dir / side + "/train.txt", route.train_description);
+  }
+  const std::string line = dir / "new/line.txt", train = dir / "new/train.txt";
+  LiveServer server(dir, line, train, 0, {"--against", dir / "old"});
+  ASSERT_NE(server.port(), 0) << server.err();
+  const auto changes = [&](const std::string& version) {
+    EXPECT_NE(server.said(version, std::chrono::seconds(10)).find(version), std::string::npos);
+    const std::string data =
+        body_of(exchange(server.port(), get(server.port(), "/data")).value_or(""));
+    const nlohmann::json d = nlohmann::json::parse(data, nullptr, false);
+    return d.is_object() && d.contains("against") ? d["against"]["changes"]
+                                                  : nlohmann::json(nullptr);
+  };
+  EXPECT_EQ(changes("compiled version 1"), nlohmann::json::array());
+
+  // Once OLD is gone from the disk, a save still compares with it as read.
+  std::filesystem::remove(dir / "old/train.txt");
+  write_file(train, testing::with(testing::read_file(train), "numero vetture,    6",
+                                  "numero vetture,    7"));
+  const nlohmann::json after = changes("compiled version 2");
+  ASSERT_EQ(after.size(), 1u) << after.dump();
+  EXPECT_EQ(after[0]["section"], "general");
+  EXPECT_EQ(after[0]["new"], train + ":2");
   EXPECT_EQ(server.stop(), 0);
 }
 

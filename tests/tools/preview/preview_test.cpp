@@ -536,6 +536,9 @@ TEST(PreviewPage, ItsTablesAreTheToolsOwn) {
     EXPECT_EQ(d["colours"][std::string(c.key)], c.rgb);
     colour_keys.emplace(c.key);
   }
+  // The comparison's colours come in its own member, which this page lacks;
+  // the script may still name them for the marks it draws with one.
+  for (const RouteColour& c : authoring::kChangeColours) colour_keys.emplace(c.key);
 
   const std::string script = page_file("preview.js");
   // The marks the drawing and the legend share: `key: [name, colour key, shape],`.
@@ -565,6 +568,146 @@ TEST(PreviewPage, ItsTablesAreTheToolsOwn) {
   }
 }
 
+// The older version's stored value of a profile at metre `m`.
+int64_t profile_at(const Json& runs, int64_t m) {
+  for (const Json& r : runs) {
+    if (r[0].get<int64_t>() <= m && m < r[1].get<int64_t>()) return r[2].get<int64_t>();
+  }
+  return -1;
+}
+
+// The carried scenario as it was (ex) and with five edits (ex2): each
+// change is listed with its words, both places, where its marks stand and
+// the row its tip reads; the older profiles differ only where the edit is.
+TEST(Preview, AgainstListsEachChangeAtItsRowsAndPlaces) {
+  TempDir dir;
+  const std::string ex = dir / "ex", ex2 = dir / "ex2";
+  ASSERT_EQ(run({"example", ex}).status, 0);
+  ASSERT_EQ(run({"example", ex2}).status, 0);
+  std::string train = read_file(ex2 + "/train.txt");
+  train = with(train, "18              19", "18              29");  // the clock
+  train = with(train, "velocita,  20750,    95", "velocita,  20750,    85");
+  train = with(train, "segnale,   30300,", "segnale,   30500,");
+  train = with(train, "segnale,   36800,   1, 4, 1,  0, 0,    0,  0,0,0, 0\r\n", "");
+  write_file(ex2 + "/train.txt", train);
+  write_file(ex2 + "/notes.txt",
+             with(read_file(ex2 + "/notes.txt"), "la precedenza, ma", "la precedenza; ma"));
+
+  const std::string page = dir / "page.html";
+  const auto r = run({"preview", ex2, "--against", ex, "-o", page});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = page_data(read_file(page));
+  ASSERT_TRUE(d.contains("against"));
+  const Json& a = d["against"];
+  EXPECT_EQ(a["label"], ex);
+  EXPECT_EQ(a["files"], Json({{"L", ex + "/line.txt"}, {"T", ex + "/train.txt"}}));
+  for (const RouteColour& c : authoring::kChangeColours) {
+    EXPECT_EQ(a["colours"][std::string(c.key)], c.rgb);
+  }
+
+  struct Want {
+    const char* name;
+    const char* section;
+    Json kinds;
+    Json m, old_m;
+    const char* lane;  // nullptr: no place on the route
+    int new_line;      // in the new text, 0 for none; its row the tip reads
+    const char* new_file;
+    const char* old_place;
+  };
+  const Want wants[] = {
+      {"moved signal",
+       "signals",
+       {"moved"},
+       30500,
+       30300,
+       "signals",
+       68,
+       "/train.txt",
+       "/train.txt:68"},
+      // Gone: its marks stand where it stood, and no row of the new text
+      // is its own.
+      {"removed signal",
+       "signals",
+       {"removed"},
+       nullptr,
+       36800,
+       "signals",
+       0,
+       nullptr,
+       "/train.txt:69"},
+      {"line speed",
+       "line speed",
+       {"stretch"},
+       20750,
+       20750,
+       "speed",
+       12,
+       "/train.txt",
+       "/train.txt:12"},
+      {"clock", "general", {"changed"}, nullptr, nullptr, nullptr, 5, "/train.txt", "/train.txt:5"},
+      {"notes", "documents", {"changed"}, nullptr, nullptr, nullptr, 0, "/notes.txt", "/notes.txt"},
+  };
+  const Json& changes = a["changes"];
+  ASSERT_EQ(changes.size(), std::size(wants)) << changes.dump(1);
+  for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(changes[i]["id"], i);
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.name);
+    const auto c = std::find_if(changes.begin(), changes.end(), [&](const Json& j) {
+      return j["section"] == w.section && j["kinds"] == w.kinds;
+    });
+    ASSERT_NE(c, changes.end()) << changes.dump(1);
+    EXPECT_EQ((*c)["m"], w.m);
+    EXPECT_EQ((*c)["oldM"], w.old_m);
+    EXPECT_EQ((*c)["lane"], w.lane ? Json(w.lane) : Json(nullptr));
+    EXPECT_EQ((*c)["old"], ex + w.old_place);
+    const int64_t row = (*c)["row"].get<int64_t>();
+    if (w.new_line > 0 && w.lane) {
+      ASSERT_GE(row, 0);
+      const Json& logged = d["rows"][static_cast<size_t>(row)];
+      EXPECT_EQ(logged[1], "T");
+      EXPECT_EQ(logged[2], w.new_line);
+    } else if (w.lane) {
+      EXPECT_EQ(row, -1);
+    }
+    if (w.new_file) {
+      EXPECT_EQ((*c)["new"],
+                ex2 + w.new_file + (w.new_line ? ":" + std::to_string(w.new_line) : ""));
+    } else {
+      EXPECT_EQ((*c)["new"], nullptr);
+    }
+    // The tip's old values end with the old place; a document is no object
+    // and has no tip.
+    const std::string was = (*c)["was"];
+    if (w.new_line > 0 || w.lane) {
+      EXPECT_TRUE(was.ends_with("(" + ex + w.old_place + ")")) << was;
+    } else {
+      EXPECT_EQ(was, "");
+    }
+    EXPECT_FALSE((*c)["text"].get<std::string>().empty());
+  }
+
+  // The older profiles are drawn as the page's own: the speed differs only
+  // over the edited stretch, the rest alike.
+  const Json& old = a["oldProfiles"];
+  EXPECT_EQ(old["gradient"], d["profiles"]["gradient"]);
+  EXPECT_EQ(old["adhesion"], d["profiles"]["adhesion"]);
+  EXPECT_EQ(old["montagna"], d["profiles"]["montagna"]);
+  int64_t first = -1, last = -1;
+  for (int64_t m = 0; m < d["lengthM"].get<int64_t>(); m += 50) {
+    if (profile_at(old["speed"], m) == profile_at(d["profiles"]["speed"], m)) continue;
+    if (first < 0) first = m;
+    last = m;
+  }
+  EXPECT_EQ(first, 20750);
+  EXPECT_EQ(last, 28700);
+  EXPECT_EQ(profile_at(old["speed"], 20750), 95);
+
+  // Without an older version the page has no such member.
+  ASSERT_EQ(run({"preview", ex2, "-o", page, "--force"}).status, 0);
+  EXPECT_FALSE(page_data(read_file(page)).contains("against"));
+}
+
 TEST(Preview, RefusesWhatItCannotDo) {
   Carried c;
   struct Case {
@@ -578,6 +721,9 @@ TEST(Preview, RefusesWhatItCannotDo) {
       {{"preview", c.line, c.train, "--serve", "--port", "65536"}, kExitUsage},
       {{"preview", c.line, c.train, "--serve", "--port", "-1"}, kExitUsage},
       {{"preview", c.line, c.train, "-o", c.dir / "no/such/dir/a.html"}, kExitCannotCreate},
+      // An older version that is not there.
+      {{"preview", c.line, c.train, "-o", c.dir / "a.html", "--against", c.dir / "gone"},
+       kExitNoInput},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.args[1] + " " + std::to_string(k.args.size()));

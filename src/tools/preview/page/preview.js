@@ -27,7 +27,9 @@ function buildModel() {
   KIND = Object.fromEntries(D.cellKinds.map((k) => [k.key, k.code]));
   KIND_NAME = Object.fromEntries(D.cellKinds.map((k) => [k.code, k.name]));
   CELL_FIELDS = D.cellFields;
-  COLOURS = D.colours;
+  // The comparison's colours come with it: a page without one carries the
+  // palette it always did.
+  COLOURS = Object.assign({}, D.colours, D.against ? D.against.colours : {});
   const kinds = new Map();
   D.kinds.forEach((k) => kinds.set(k.id, k));
   const byKind = new Map();
@@ -73,9 +75,13 @@ function buildModel() {
   }
   M.problems = D.diagnostics.map((d, i) => [d.m, i]).filter((p) => p[0] !== null).sort((a, b) => a[0] - b[0]);
   const p = D.profiles;
-  M.gradRange = range(p.gradient, true); M.speedMax = Math.max(10, ...p.speed.map((r) => r[2]),
-    ...D.slow.map((s) => s[2]), ...D.warn.map((w) => w[1])) + 10;
-  M.adhRange = range(p.adhesion, false);
+  // The older version's profiles share the rows' scales, so that a dashed
+  // step above the new one means a higher value.
+  const old = D.against ? D.against.oldProfiles : {gradient: [], speed: [], adhesion: []};
+  M.gradRange = range(p.gradient.concat(old.gradient), true); M.speedMax = Math.max(10, ...p.speed.map((r) => r[2]),
+    ...old.speed.map((r) => r[2]), ...D.slow.map((s) => s[2]), ...D.warn.map((w) => w[1])) + 10;
+  M.adhRange = range(p.adhesion.concat(old.adhesion), false);
+  buildChanges();
   // The legs of the fastest run by where they start; each ends at a station
   // the train stops at.
   M.legs = (D.run ? D.run.legs : []).slice().sort((a, b) => a.from - b.from);
@@ -133,6 +139,12 @@ const MARKS = {
   unplaced: ['past the builder\'s stop: a player never gets it', 'unplaced', 'hatch'],
   problem: ['error', 'problem', 'triangle'],
   warnProblem: ['warning', 'warnProblem', 'triangle'],
+  changeAdded: ['added since the older version', 'changeAdded', 'ring'],
+  changeRemoved: ['removed: where it stood', 'changeRemoved', 'ghost'],
+  changeMoved: ['moved: from where it stood', 'changeMoved', 'arrow'],
+  changeChanged: ['changed, renamed or retimed', 'changeChanged', 'ring'],
+  changeStretch: ['profile stretch that differs', 'changeChanged', 'band'],
+  oldProfile: ['the older version\'s profile', 'oldProfile', 'dashed'],
 };
 const colour = (mark) => COLOURS[MARKS[mark][1]];
 // The object under the pointer: its footprint is drawn across every row.
@@ -321,11 +333,14 @@ function drawProfiles(placer) {
   valueAxis(g, placer, R.gradient, M.gradRange, 'per mille');
   valueAxis(g, placer, R.speed, [0, M.speedMax], 'km/h');
   footprintBands(g, R);
+  oldSteps(g, 'gradient', R.gradient, M.gradRange);
   steps(g, D.profiles.gradient, R.gradient, M.gradRange, colour('gradient'), true, true);
   // The fastest run under the line speed: where it runs at the limit the
   // limit stays readable, and it shows where it falls below.
   drawFastest(g, R.speed);
+  oldSteps(g, 'speed', R.speed, [0, M.speedMax]);
   steps(g, D.profiles.speed, R.speed, [0, M.speedMax], colour('speed'), false, true);
+  oldSteps(g, 'adhesion', R.adhesion, M.adhRange);
   steps(g, D.profiles.adhesion, R.adhesion, M.adhRange, colour('adhesion'), false);
   const sy = (v) => R.speed.top + R.speed.h - 4 - v / M.speedMax * (R.speed.h - 8);
   for (const s of fromView(D.slow, (s) => s[1])) {
@@ -405,6 +420,7 @@ function drawProfiles(placer) {
   }
   M.hiddenStations = hidden;
   drawUnplaced(g, placer, R, top0);
+  drawChanges(g, R);
   drawHighlight(g, R);
   // Problems where they are.
   for (const [m, i] of inView(M.problems, (x) => x[0], 0)) {
@@ -584,6 +600,197 @@ function triangle(g, x, y, colour, size) {
   const s = size || 5;
   g.fillStyle = colour; g.beginPath(); g.moveTo(x, y - s * 1.6); g.lineTo(x - s, y); g.lineTo(x + s, y); g.closePath(); g.fill();
 }
+
+// ---- what changed since an older version (preview --against) ----
+// The profile row each lane's marks go in.
+const LANE_ROW = {signals: 'signals', boards: 'boards', points: 'points', texts: 'texts', stations: 'stations',
+  slow: 'speed', speed: 'speed', gradient: 'gradient', adhesion: 'adhesion', montagna: 'montagna', curves: 'curves'};
+const STRETCH_LANES = new Set(['speed', 'gradient', 'adhesion', 'montagna', 'curves']);
+// The change under the panel's last click, drawn louder for a moment.
+let flash = null;
+function buildChanges() {
+  const A = D.against;
+  M.changes = A ? A.changes : [];
+  M.changeByRow = new Map();
+  for (const c of M.changes) if (c.row >= 0 && !M.changeByRow.has(c.row)) M.changeByRow.set(c.row, c);
+  M.changeMarks = [];
+  M.oldRuns = {};
+  for (const id of ['gradient', 'speed', 'adhesion']) M.oldRuns[id] = A ? differingRuns(A.oldProfiles[id], D.profiles[id]) : [];
+}
+const has = (c, kind) => c.kinds.includes(kind);
+const isStretch = (c) => has(c, 'stretch') && STRETCH_LANES.has(c.lane);
+// The mark that stands for a change in the legend and the panel.
+function changeMark(c) {
+  if (isStretch(c)) return 'changeStretch';
+  if (has(c, 'added')) return 'changeAdded';
+  if (has(c, 'removed')) return 'changeRemoved';
+  if (has(c, 'moved')) return 'changeMoved';
+  return 'changeChanged';
+}
+// Where on the route a change's view goes: its stretch, or both its places.
+function changeSpan(c) {
+  if (isStretch(c)) return [c.m, c.toM === null ? D.lengthM : c.toM];
+  const at = [c.m, c.oldM].filter((m) => m !== null);
+  return at.length ? [Math.min(...at), Math.max(...at)] : null;
+}
+// The height a lane's marks stand at: over the object's tick, or over a
+// slow-down's bar.
+function laneY(c, row) {
+  if (c.lane === 'slow') {
+    const s = D.slow.find((q) => q[0] === c.m) || null;
+    return s ? row.top + row.h - 4 - s[2] / M.speedMax * (row.h - 8) : row.top + 12;
+  }
+  return row.top + 11;
+}
+// The builder puts a signal or a board into the cell its row's metre
+// falls in, or a later free one; its tick stands at that cell. The marks
+// stand on the tick, and a moved one's ghost as far from its old metre, so
+// that the arrow is as long as the move.
+const TICK_LANES = new Set(['signals', 'boards', 'points', 'texts']);
+function tickShift(c) {
+  if (!TICK_LANES.has(c.lane) || c.row < 0 || c.m === null || D.rows[c.row][6] < 0) return 0;
+  return D.rows[c.row][6] * D.cellM - c.m;
+}
+function drawChanges(g, R) {
+  M.changeMarks = [];
+  if (!M.changes.length) return;
+  const pad = (v1 - v0) / layout.plotW * 12;
+  const seen = (m) => m !== null && m >= v0 - pad && m <= v1 + pad;
+  for (const c of M.changes) {
+    const row = R[LANE_ROW[c.lane]];
+    if (!row) continue;
+    const loud = flash === c.id;
+    if (isStretch(c)) {
+      const to = c.toM === null ? D.lengthM : c.toM;
+      if (to < v0 || c.m > v1) continue;
+      const x0 = mx(c.m), x1 = Math.max(mx(to), x0 + 3);
+      g.fillStyle = colour('changeStretch'); g.globalAlpha = loud ? 0.35 : 0.16;
+      g.fillRect(x0, row.top, x1 - x0, row.h);
+      g.globalAlpha = 1; g.fillRect(x0, row.top, x1 - x0, 2);
+      M.changeMarks.push({id: c.id, kind: 'stretch', m: c.m, x: (x0 + x1) / 2, y: row.top + row.h / 2, row: row.id});
+      continue;
+    }
+    const y = laneY(c, row), shift = tickShift(c);
+    if (has(c, 'removed')) {
+      if (!seen(c.oldM)) continue;
+      const x = mx(c.oldM);
+      g.save(); g.strokeStyle = colour('changeRemoved'); g.lineWidth = loud ? 2.5 : 1.5; g.setLineDash([3, 2]);
+      g.strokeRect(x - 4, y - 8, 8, 16); g.setLineDash([]);
+      g.beginPath(); g.moveTo(x - 4, y - 8); g.lineTo(x + 4, y + 8); g.moveTo(x + 4, y - 8); g.lineTo(x - 4, y + 8); g.stroke();
+      g.restore();
+      M.changeMarks.push({id: c.id, kind: 'removed', m: c.oldM, x, y, row: row.id, ghost: true});
+      continue;
+    }
+    if (has(c, 'moved') && c.oldM !== null && (seen(c.oldM) || seen(c.m))) {
+      const xa = mx(c.oldM + shift), xb = mx(c.m + shift);
+      g.save(); g.strokeStyle = colour('changeMoved'); g.lineWidth = 1.5;
+      // The ghost where it stood, faint, then an arrow to where it stands.
+      g.globalAlpha = 0.6; g.setLineDash([2, 2]);
+      g.beginPath(); g.moveTo(xa, y - 8); g.lineTo(xa, y + 8); g.stroke();
+      g.setLineDash([]); g.globalAlpha = 1; g.lineWidth = loud ? 2.5 : 1.5;
+      const dir = xb >= xa ? 1 : -1, tipX = xb - dir * 7;
+      g.beginPath(); g.moveTo(xa, y); g.lineTo(tipX, y); g.stroke();
+      g.fillStyle = colour('changeMoved'); g.beginPath();
+      g.moveTo(tipX, y); g.lineTo(tipX - dir * 6, y - 4); g.lineTo(tipX - dir * 6, y + 4); g.closePath(); g.fill();
+      g.restore();
+      M.changeMarks.push({id: c.id, kind: 'moved', m: c.oldM, x: xa, y, row: row.id, ghost: true});
+    }
+    if (!seen(c.m)) continue;
+    // A ring around the object as it stands: added, or changed in place
+    // (a move that changed nothing else is the arrow alone).
+    const only = has(c, 'moved') && c.kinds.length === 1;
+    const x = mx(c.m + shift);
+    if (!only) {
+      g.strokeStyle = colour(has(c, 'added') ? 'changeAdded' : 'changeChanged'); g.lineWidth = loud ? 3 : 2;
+      g.beginPath(); g.arc(x, y, 7, 0, 7); g.stroke();
+    }
+    M.changeMarks.push({id: c.id, kind: has(c, 'added') ? 'added' : only ? 'moved' : c.kinds[0], m: c.m, x, y, row: row.id});
+  }
+}
+// The words a tip adds for a change: what it is, and what it was.
+function changeTip(c) {
+  return 'since ' + D.against.label + ': ' + c.text + (c.was ? '\nwas: ' + c.was : '');
+}
+// The change whose mark is nearest the pointer in a profile row, within a
+// few pixels; a stretch when the pointer is over it.
+function changeAt(rowId, x, m) {
+  let best = null, bd = 8;
+  for (const k of M.changeMarks) {
+    if (k.row !== rowId || k.kind === 'stretch') continue;
+    const d = Math.abs(k.x - x);
+    if (d < bd) { bd = d; best = k; }
+  }
+  if (best) return {c: M.changes[best.id], ghost: !!best.ghost};
+  const s = M.changes.find((c) => isStretch(c) && LANE_ROW[c.lane] === rowId && m >= c.m && m < (c.toM === null ? D.lengthM : c.toM));
+  return s ? {c: s, ghost: false} : null;
+}
+// The older profile's runs cut to where its value differs from the new
+// one's: drawn everywhere, the dashes would lie on the new line and make it
+// look dashed too.
+function differingRuns(old, now) {
+  const out = [];
+  let j = 0;
+  for (const [a, b, v] of old) {
+    while (j < now.length && now[j][1] <= a) j++;
+    for (let k = j; k < now.length && now[k][0] < b; k++) {
+      const from = Math.max(a, now[k][0]), to = Math.min(b, now[k][1]);
+      if (from < to && now[k][2] !== v) {
+        const last = out[out.length - 1];
+        if (last && last[1] === from && last[2] === v) last[1] = to; else out.push([from, to, v]);
+      }
+    }
+    // Past the new route's end the old one is all difference.
+    const end = now.length ? now[now.length - 1][1] : 0;
+    if (b > Math.max(a, end)) out.push([Math.max(a, end), b, v]);
+  }
+  return out;
+}
+function oldSteps(g, id, row, [lo, hi]) {
+  if (!D.against) return;
+  const y = (v) => row.top + row.h - 4 - (v - lo) / (hi - lo) * (row.h - 8);
+  g.save(); g.setLineDash([5, 3]); g.strokeStyle = colour('oldProfile'); g.lineWidth = 1.6; g.beginPath();
+  let end = null;
+  for (const r of fromView(M.oldRuns[id], (x) => x[1])) {
+    if (r[0] > v1) break;
+    const x0 = mx(r[0]), Y = y(r[2]);
+    // Runs that touch are one step line; apart, each stands alone.
+    if (end === r[0]) g.lineTo(x0, Y); else g.moveTo(x0, Y);
+    g.lineTo(mx(r[1]), Y);
+    end = r[1];
+  }
+  g.stroke(); g.restore();
+}
+function showChange(c) {
+  const span = changeSpan(c);
+  if (!span) return;
+  const [a, b] = span, half = Math.max(Math.min(v1 - v0, GO_SPAN), (b - a) * 1.25) / 2, mid = (a + b) / 2;
+  setView(mid - half, mid + half);
+  flash = c.id;
+  document.body.dataset.flash = c.id;
+  setTimeout(() => { if (flash === c.id) { flash = null; redraw(); } }, 1500);
+}
+function fillChanges() {
+  const sec = $('changes');
+  const A = D.against;
+  sec.hidden = !A;
+  $('against').textContent = A ? 'against ' + A.label + ': ' + A.changes.length + ' change' + (A.changes.length === 1 ? '' : 's') : '';
+  if (!A) return;
+  sec.querySelector('h2').textContent = 'Changes (' + A.changes.length + ') against ' + A.label;
+  // A change with a place on the route is a link there; a general row or a
+  // document has none and does not look like a link.
+  const items = A.changes.map((c) => {
+    const placed = changeSpan(c) !== null && c.lane !== null;
+    const mark = changeMark(c);
+    return '<li class="change' + (placed ? ' placed' : '') + '" data-id="' + c.id + '" data-kinds="' + esc(c.kinds.join(' ')) + '"' +
+      (placed ? ' title="show on the route"' : '') + '>' + swatch(MARKS[mark][2], colour(mark)) +
+      ' <span class="where">' + esc(c.new || c.old || '') + '</span><br><span class="change-text">' + esc(c.text) + '</span></li>';
+  });
+  sec.querySelector('ul').innerHTML = items.length ? items.join('') : '<li class="none">no change</li>';
+}
+$('changes').addEventListener('click', (e) => {
+  const li = e.target.closest('li.placed[data-id]');
+  if (li) showChange(M.changes[+li.dataset.id]);
+});
 
 // ---- drawing, panning, zooming ----
 let pending = false;
@@ -768,6 +975,11 @@ function hover(x, y) {
     } else if (id === 'axis') {
       text = km(Math.round(m)) + ' km, cell ' + Math.floor(m / D.cellM);
     }
+    // A change's mark: the old place's ghost tells only what stood there; a
+    // mark on an object as it stands puts what it was above the object's
+    // tip, which is long enough to run off the view.
+    const ch = D.against ? changeAt(id, x, m) : null;
+    if (ch) text = ch.ghost || !text ? changeTip(ch.c) : changeTip(ch.c) + '\n\n' + text;
   }
   if ((fp || null) !== highlight) { highlight = fp || null; redraw(); }
   if (!text) { tip.style.display = 'none'; return; }
@@ -833,7 +1045,10 @@ function fillPanel() {
       '</td>' + legCells(leg) + '</tr>';
   }).join('');
   $('run-caption').textContent = runCaption();
-  $('legend').innerHTML = '<h2>Legend</h2>' + Object.keys(MARKS).map((k) =>
+  fillChanges();
+  // A mark whose colour the data lacks belongs to a comparison this page
+  // does not hold.
+  $('legend').innerHTML = '<h2>Legend</h2>' + Object.keys(MARKS).filter((k) => colour(k)).map((k) =>
     '<div class="mark" data-mark="' + k + '">' + swatch(MARKS[k][2], colour(k)) + '<span>' + esc(MARKS[k][0]) + '</span></div>').join('');
 }
 // The scheduled time, the fastest run and the slack of the leg that ends
@@ -868,6 +1083,10 @@ function swatch(shape, c) {
     stop: '<rect x="8" y="0" width="2" height="12" fill="' + c + '"/><circle cx="14" cy="6" r="3" fill="' + c + '"/>',
     hollow: '<rect x="9" y="1" width="4" height="10" fill="none" stroke="' + c + '" stroke-width="1.5"/>',
     faint: '<rect x="1" y="0" width="20" height="12" fill="' + c + '" fill-opacity="0.3"/>',
+    ring: '<circle cx="11" cy="6" r="4.5" fill="none" stroke="' + c + '" stroke-width="2"/>',
+    ghost: '<rect x="7" y="1" width="8" height="10" fill="none" stroke="' + c + '" stroke-dasharray="2 1.5"/><path d="M7 1 L15 11 M15 1 L7 11" stroke="' + c + '"/>',
+    arrow: '<path d="M2 2 V10" stroke="' + c + '" stroke-dasharray="2 2"/><path d="M2 6 H15" stroke="' + c + '" stroke-width="1.5"/><path d="M15 2 L21 6 L15 10 Z" fill="' + c + '"/>',
+    dashed: '<path d="M1 9 H8 V4 H15 V7 H21" fill="none" stroke="' + c + '" stroke-width="1.6" stroke-dasharray="3 2"/>',
     hatch: '<rect x="1.5" y="1.5" width="19" height="9" fill="none" stroke="' + c + '"/><path d="M2 11 L11 2 M8 11 L17 2 M14 11 L21 4" stroke="' + c + '"/>',
   }[shape];
   return '<svg width="22" height="12" viewBox="0 0 22 12">' + body + '</svg>';
@@ -897,7 +1116,10 @@ window.preview = {setView, view: () => [v0, v1], hiddenStations: () => M.hiddenS
   // Where metre m of a profile row lies in the view, for tests that point at it.
   at: (id, m) => ({x: mx(m), y: layout.planH + ROWS.find((r) => r.id === id).top + 10 - view.scrollTop}),
   // A profile row's band on the profiles' canvas, in CSS pixels.
-  band: (id) => { const r = ROWS.find((q) => q.id === id); return {top: r.top, h: r.h, left: LEFT, w: layout.plotW}; }};
+  band: (id) => { const r = ROWS.find((q) => q.id === id); return {top: r.top, h: r.h, left: LEFT, w: layout.plotW}; },
+  // The change marks drawn in the view, each where it stands on the
+  // profiles' canvas: {id, kind, m, x, y, row}.
+  changeMarks: () => M.changeMarks.map((k) => Object.assign({}, k))};
 
 if (LIVE) {
   const live = $('live');
