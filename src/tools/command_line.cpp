@@ -25,6 +25,7 @@
 #include "tools/pack/pack_command.h"
 #include "tools/pack/unpack_command.h"
 #include "tools/preview/preview_command.h"
+#include "tools/reference/reference_command.h"
 #include "tools/running_options.h"
 #include "tools/synthesize/synthesize_command.h"
 #include "tools/times/times_command.h"
@@ -85,6 +86,7 @@ constexpr Command kCommands[] = {
     {"example", add_example_command, kExampleExitStatuses},
     {"new", add_new_command, kNewExitStatuses},
     {"lsp", add_lsp_command, kLspExitStatuses},
+    {"reference", add_reference_command, kReferenceExitStatuses},
 };
 // clang-format on
 
@@ -228,6 +230,29 @@ void build_command_line(CLI::App& app, const ToolContext& context, std::vector<R
     // The table's name is the one the command gives itself.
     app.get_subcommand(std::string(c.name))->footer(exit_status_footer(c.statuses));
   }
+}
+
+std::vector<CommandDoc> describe_command_line(const ToolContext& context) {
+  CLI::App app;
+  std::vector<Runner> runners;
+  build_command_line(app, context, &runners);
+  std::vector<CommandDoc> docs;
+  for (const Command& c : kCommands) {
+    const CLI::App* cmd = app.get_subcommand(std::string(c.name));
+    // The group is what --help sorts by; an empty one hides the command.
+    if (cmd->get_group().empty()) continue;
+    CommandDoc doc{cmd->get_name(), cmd->get_description(), {}, c.statuses};
+    for (const CLI::Option* o : cmd->get_options()) {
+      if (o == cmd->get_help_ptr()) continue;
+      const bool positional = !o->nonpositional();
+      doc.options.push_back({positional ? o->get_name(true) : o->get_name(false, true), positional,
+                             o->get_expected_max() == 0 ? "" : o->get_type_name(),
+                             o->get_required(), o->get_items_expected_max() > 1,
+                             o->get_default_str(), o->get_description()});
+    }
+    docs.push_back(std::move(doc));
+  }
+  return docs;
 }
 
 int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
