@@ -1,0 +1,34 @@
+# The HTML documentation: README.md as the start page and the pages of docs/,
+# built with Debian's mkdocs and its Material theme into <build>/site, which
+# the release zip carries. mkdocs runs on the build host, like the other
+# generators here, so a cross build needs nothing more. Without mkdocs the
+# site is left out quietly, like the benchmarks; a release tree then fails
+# release_contents, since a zip without its documentation is no release.
+find_program(SCENARIO_MKDOCS mkdocs)
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(SCENARIO_MKDOCS AND Python3_Interpreter_FOUND)
+  set(scenario_docs_default ON)
+else()
+  set(scenario_docs_default OFF)
+endif()
+option(SCENARIO_DOCS "Build the HTML documentation (needs mkdocs and mkdocs-material)"
+  ${scenario_docs_default})
+if(NOT SCENARIO_DOCS)
+  return()
+endif()
+if(NOT SCENARIO_MKDOCS OR NOT Python3_Interpreter_FOUND)
+  message(FATAL_ERROR
+    "SCENARIO_DOCS needs mkdocs, mkdocs-material and Python 3 (scripts/ensure-deps.sh docs)")
+endif()
+
+set(SCENARIO_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+file(GLOB scenario_doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*)
+add_custom_command(OUTPUT ${SCENARIO_SITE_DIR}/index.html
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/build-docs-site.py
+    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/docs-stage ${SCENARIO_SITE_DIR}
+    --mkdocs ${SCENARIO_MKDOCS}
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/mkdocs.yml ${scenario_doc_pages}
+    ${PROJECT_SOURCE_DIR}/scripts/build-docs-site.py
+  COMMENT "Building the HTML documentation in site/"
+  VERBATIM)
+add_custom_target(docs_site ALL DEPENDS ${SCENARIO_SITE_DIR}/index.html)
