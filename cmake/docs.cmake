@@ -11,6 +11,11 @@ if(SCENARIO_MKDOCS AND Python3_Interpreter_FOUND)
 else()
   set(scenario_docs_default OFF)
 endif()
+if(SCENARIO_TESTS AND Python3_Interpreter_FOUND)
+  # The link check's own test needs Python alone, not mkdocs.
+  add_test(NAME docs_link_check_faults
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_site_links_test.py -v)
+endif()
 option(SCENARIO_DOCS "Build the HTML documentation (needs mkdocs and mkdocs-material)"
   ${scenario_docs_default})
 if(NOT SCENARIO_DOCS)
@@ -32,3 +37,10 @@ add_custom_command(OUTPUT ${SCENARIO_SITE_DIR}/index.html
   COMMENT "Building the HTML documentation in site/"
   VERBATIM)
 add_custom_target(docs_site ALL DEPENDS ${SCENARIO_SITE_DIR}/index.html)
+
+if(SCENARIO_TESTS)
+  # Built by the ALL target: every link, anchor and picture of the site as
+  # the release carries it, and no page that needs the network.
+  add_test(NAME docs_links COMMAND ${Python3_EXECUTABLE}
+    ${PROJECT_SOURCE_DIR}/scripts/check-site-links.py ${SCENARIO_SITE_DIR})
+endif()
