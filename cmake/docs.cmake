@@ -11,8 +11,9 @@ if(SCENARIO_MKDOCS AND Python3_Interpreter_FOUND)
 else()
   set(scenario_docs_default OFF)
 endif()
-if(SCENARIO_TESTS AND Python3_Interpreter_FOUND)
-  # The link check's own test needs Python alone, not mkdocs.
+if(SCENARIO_TESTS AND Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
+  # The link check's own test needs Python alone, not mkdocs, and says the
+  # same in every tree: the native one runs it.
   add_test(NAME docs_link_check_faults
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_site_links_test.py -v)
 endif()
@@ -37,6 +38,10 @@ add_custom_command(OUTPUT ${SCENARIO_SITE_DIR}/index.html
   COMMENT "Building the HTML documentation in site/"
   VERBATIM)
 add_custom_target(docs_site ALL DEPENDS ${SCENARIO_SITE_DIR}/index.html)
+# The one file a user sees beside the programs in the release: it opens the
+# site's start page, from file:// too.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/documentation.html.in
+  ${PROJECT_BINARY_DIR}/Documentation.html @ONLY)
 
 if(SCENARIO_TESTS)
   # Built by the ALL target: every link, anchor and picture of the site as
