@@ -12,10 +12,12 @@ else()
   set(scenario_docs_default OFF)
 endif()
 if(SCENARIO_TESTS AND Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
-  # The link check's own test needs Python alone, not mkdocs, and says the
-  # same in every tree: the native one runs it.
+  # The checks' own tests need Python alone, not mkdocs, and say the same
+  # in every tree: the native one runs them.
   add_test(NAME docs_link_check_faults
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_site_links_test.py -v)
+  add_test(NAME docs_repeat_check_faults
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_doc_repeats_test.py -v)
 endif()
 option(SCENARIO_DOCS "Build the HTML documentation (needs mkdocs and mkdocs-material)"
   ${scenario_docs_default})
