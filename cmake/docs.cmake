@@ -6,11 +6,6 @@
 # release_contents, since a zip without its documentation is no release.
 find_program(SCENARIO_MKDOCS mkdocs)
 find_package(Python3 COMPONENTS Interpreter QUIET)
-if(SCENARIO_MKDOCS AND Python3_Interpreter_FOUND)
-  set(scenario_docs_default ON)
-else()
-  set(scenario_docs_default OFF)
-endif()
 if(SCENARIO_TESTS AND Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
   # The checks' own tests need Python alone, not mkdocs, and say the same
   # in every tree: the native one runs them.
@@ -19,9 +14,23 @@ if(SCENARIO_TESTS AND Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME docs_repeat_check_faults
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_doc_repeats_test.py -v)
 endif()
-option(SCENARIO_DOCS "Build the HTML documentation (needs mkdocs and mkdocs-material)"
-  ${scenario_docs_default})
-if(NOT SCENARIO_DOCS)
+# AUTO is decided again at each configure rather than cached once: a tree
+# configured before mkdocs was installed picks the site up afterwards.
+set(SCENARIO_DOCS AUTO CACHE STRING
+  "Build the HTML documentation: ON, OFF, or AUTO when mkdocs and mkdocs-material are found")
+set_property(CACHE SCENARIO_DOCS PROPERTY STRINGS AUTO ON OFF)
+if(SCENARIO_DOCS STREQUAL "AUTO")
+  if(SCENARIO_MKDOCS AND Python3_Interpreter_FOUND)
+    set(scenario_docs ON)
+  else()
+    set(scenario_docs OFF)
+  endif()
+elseif(SCENARIO_DOCS)
+  set(scenario_docs ON)
+else()
+  set(scenario_docs OFF)
+endif()
+if(NOT scenario_docs)
   return()
 endif()
 if(NOT SCENARIO_MKDOCS OR NOT Python3_Interpreter_FOUND)
