@@ -117,6 +117,8 @@ def main():
                               "-f", os.path.join(args.stage, "mkdocs.yml"),
                               "-d", os.path.abspath(args.site)])
     if status != 0:
+        # Half a site must not pass for the last good one.
+        shutil.rmtree(args.site, ignore_errors=True)
         return status
     trim(args.site)
     return 0
