@@ -5,7 +5,7 @@
 # and the carried scenario once more from `preview --serve`, through a save
 # and a save by renaming. Writes screenshots and the measured figures
 # (preview-figures.json) into artifacts/; preview-lorvena.png, the first view
-# before any hover, is the README's picture (scripts/draw-readme-picture.sh).
+# before any hover, is the README's picture (scripts/draw-doc-pictures.sh).
 # Then opens the HTML documentation from file://: the release's own, unpacked
 # from artifacts/ when step 20 left the zip there (its docs/ must be
 # build/native/site byte for byte), or else build/native/site; screenshots
