@@ -13,6 +13,10 @@ if(SCENARIO_TESTS AND Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_site_links_test.py -v)
   add_test(NAME docs_repeat_check_faults
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/docs/check_doc_repeats_test.py -v)
+  # No fact in two pages, and the README a front door under 200 lines.
+  add_test(NAME docs_no_repeats
+    COMMAND ${Python3_EXECUTABLE} scripts/check-doc-repeats.py README.md docs
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endif()
 # AUTO is decided again at each configure rather than cached once: a tree
 # configured before mkdocs was installed picks the site up afterwards.

@@ -2,9 +2,9 @@
 """Finds a fact stated in two places of the documentation, by the way it
 usually gets there: a copied sentence.
 
-    check-doc-repeats.py PAGE...
+    check-doc-repeats.py PAGE|FOLDER...
 
-Each Markdown page is read as words, without fenced code (commands and
+A FOLDER stands for the *.md files in it. Each Markdown page is read as words, without fenced code (commands and
 excerpts repeat on purpose), HTML comments, link targets and Markdown
 punctuation. It fails, naming both places as page:line, on:
   - a run of 10 words or more that two pages share;
@@ -84,7 +84,13 @@ def runs(pages, length, same_page, generated=frozenset()):
 
 
 def main():
-    names = sys.argv[1:]
+    names = []
+    for arg in sys.argv[1:]:
+        if os.path.isdir(arg):
+            # A page added later is checked without a change to the caller.
+            names += sorted(os.path.join(arg, n) for n in os.listdir(arg) if n.endswith(".md"))
+        else:
+            names.append(arg)
     if not names:
         print(__doc__, file=sys.stderr)
         return 2
