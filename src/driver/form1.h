@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/build_state.h"
+#include "model/builder_exit_status.h"
 #include "output/file_naming.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -35,11 +36,11 @@ class Form1 {
 
   const BuildState& state() const { return state_; }
 
-  static constexpr int kExitDone = 0;
-  static constexpr int kExitUnhandledError = 1;
-  static constexpr int kExitReservedSlot = 2;
+  static constexpr int kExitDone = kBuilderExitDone;
+  static constexpr int kExitUnhandledError = kBuilderExitUnhandledError;
+  static constexpr int kExitReservedSlot = kBuilderExitReservedSlot;
   /// Set by start_build, before any Form1 exists.
-  static constexpr int kExitScenarioDamaged = 3;
+  static constexpr int kExitScenarioDamaged = kBuilderExitScenarioDamaged;
 
  private:
   Platform& platform_;

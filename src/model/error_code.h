@@ -69,13 +69,14 @@ enum class FilesWritten : uint8_t {
   kNone,     // never: fatal, the run ends with exit status 2
 };
 
-/// One code and its outcome. The texts are what the README's table says;
-/// where a text is empty the enumerator's plain word stands for it.
+/// One code and its outcome. The texts are what the page of codes and
+/// outcomes prints; where a text is empty the enumerator's plain word
+/// stands for it.
 struct ErrorCodeInfo {
   int32_t code;
   /// In an author's words, as scenario_tool prints it.
   std::string_view meaning;
-  /// The condition in full, as the README's table gives it.
+  /// The condition in full, as the page of codes gives it.
   std::string_view condition;
   PositionRule position;
   std::string_view position_text;

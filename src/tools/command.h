@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string_view>
 
 #include "sources/scenario_data.h"
+#include "tools/exit_status.h"
 #include "tools/text_inputs.h"
 
 namespace CLI {
@@ -26,10 +28,13 @@ using Runner = std::function<int()>;
 
 /// One subcommand of scenario_tool. `add` gives `app` the subcommand `name`
 /// with its description and options, and returns what runs it: the request
-/// the options fill lives in the runner.
+/// the options fill lives in the runner. `statuses` are every exit status
+/// the command can end with, ascending; a row cannot be written without
+/// them, so a new command comes with its list.
 struct Command {
   std::string_view name;
   Runner (*add)(CLI::App& app, const ToolContext& context);
+  std::span<const ExitStatusMeaning> statuses;
 };
 
 /// Gives `cmd` the positionals TEXTS (required) and TRAIN_TEXT, filling

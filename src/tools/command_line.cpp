@@ -23,6 +23,7 @@
 #include "tools/pack/pack_command.h"
 #include "tools/pack/unpack_command.h"
 #include "tools/preview/preview_command.h"
+#include "tools/reference/reference_command.h"
 #include "tools/running_options.h"
 #include "tools/synthesize/synthesize_command.h"
 #include "tools/times/times_command.h"
@@ -65,22 +66,23 @@ namespace {
 // One a line: packed into columns, every row would move when one is added.
 // clang-format off
 constexpr Command kCommands[] = {
-    {"check", add_check_command},
-    {"fmt", add_fmt_command},
-    {"times", add_times_command},
-    {"compile", add_compile_command},
-    {"inspect", add_inspect_command},
-    {"draw", add_draw_command},
-    {"synthesize", add_synthesize_command},
-    {"explain", add_explain_command},
-    {"preview", add_preview_command},
-    {"documents", add_documents_command},
-    {"export-carried", add_export_carried_command},
-    {"pack", add_pack_command},
-    {"unpack", add_unpack_command},
-    {"example", add_example_command},
-    {"new", add_new_command},
-    {"lsp", add_lsp_command},
+    {"check", add_check_command, kCheckExitStatuses},
+    {"fmt", add_fmt_command, kFmtExitStatuses},
+    {"times", add_times_command, kTimesExitStatuses},
+    {"compile", add_compile_command, kCompileExitStatuses},
+    {"inspect", add_inspect_command, kInspectExitStatuses},
+    {"draw", add_draw_command, kDrawExitStatuses},
+    {"synthesize", add_synthesize_command, kSynthesizeExitStatuses},
+    {"explain", add_explain_command, kExplainExitStatuses},
+    {"preview", add_preview_command, kPreviewExitStatuses},
+    {"documents", add_documents_command, kDocumentsExitStatuses},
+    {"export-carried", add_export_carried_command, kExportCarriedExitStatuses},
+    {"pack", add_pack_command, kPackExitStatuses},
+    {"unpack", add_unpack_command, kUnpackExitStatuses},
+    {"example", add_example_command, kExampleExitStatuses},
+    {"new", add_new_command, kNewExitStatuses},
+    {"lsp", add_lsp_command, kLspExitStatuses},
+    {"reference", add_reference_command, kReferenceExitStatuses},
 };
 // clang-format on
 
@@ -180,19 +182,81 @@ void add_running_options(CLI::App* cmd, authoring::RunningRates& rates) {
       ->check(CLI::Range(0, 3600));
 }
 
-int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const ScenarioData& carried) {
-  CLI::App app{"Check, compile, inspect and draw a scenario.", "scenario_tool"};
+std::span<const Command> tool_commands() { return kCommands; }
+
+std::string exit_status_footer(std::span<const ExitStatusMeaning> statuses) {
+  // "  64  " before the first line of a meaning, its width before the rest.
+  constexpr size_t kIndent = 6;
+  constexpr size_t kWidth = 80;
+  std::string footer = "Exit status:";
+  for (const ExitStatusMeaning& s : statuses) {
+    std::string head = "  " + std::to_string(s.status);
+    head.resize(kIndent, ' ');
+    footer += "\n" + head;
+    size_t column = kIndent;
+    std::string_view rest = s.meaning;
+    bool first = true;
+    while (!rest.empty()) {
+      const size_t end = rest.find(' ');
+      const std::string_view word = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      if (!first && column + 1 + word.size() > kWidth) {
+        footer += "\n" + std::string(kIndent, ' ');
+        column = kIndent;
+      } else if (!first) {
+        footer += ' ';
+        ++column;
+      }
+      footer += word;
+      column += word.size();
+      first = false;
+    }
+  }
+  return footer;
+}
+
+void build_command_line(CLI::App& app, const ToolContext& context, std::vector<Runner>* runners) {
+  app.name("scenario_tool");
+  app.description("Check, compile, inspect and draw a scenario.");
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("scenario_tool ") + SCENARIO_VERSION,
                        "Print the version and end");
+  for (const Command& c : kCommands) {
+    runners->push_back(c.add(app, context));
+    // The table's name is the one the command gives itself.
+    app.get_subcommand(std::string(c.name))->footer(exit_status_footer(c.statuses));
+  }
+}
+
+std::vector<CommandDoc> describe_command_line(const ToolContext& context) {
+  CLI::App app;
+  std::vector<Runner> runners;
+  build_command_line(app, context, &runners);
+  std::vector<CommandDoc> docs;
+  for (const Command& c : kCommands) {
+    const CLI::App* cmd = app.get_subcommand(std::string(c.name));
+    // The group is what --help sorts by; an empty one hides the command.
+    if (cmd->get_group().empty()) continue;
+    CommandDoc doc{cmd->get_name(), cmd->get_description(), {}, c.statuses};
+    for (const CLI::Option* o : cmd->get_options()) {
+      if (o == cmd->get_help_ptr()) continue;
+      const bool positional = !o->nonpositional();
+      doc.options.push_back({positional ? o->get_name(true) : o->get_name(false, true), positional,
+                             o->get_expected_max() == 0 ? "" : o->get_type_name(),
+                             o->get_required(), o->get_items_expected_max() > 1,
+                             o->get_default_str(), o->get_description()});
+    }
+    docs.push_back(std::move(doc));
+  }
+  return docs;
+}
+
+int run_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const ScenarioData& carried) {
+  CLI::App app;
   const ToolContext context{out, err, carried};
   std::vector<Runner> runners;
-  for (const Command& c : kCommands) {
-    runners.push_back(c.add(app, context));
-    // The table's name is the one the command gives itself.
-    app.get_subcommand(std::string(c.name));
-  }
+  build_command_line(app, context, &runners);
   if (named_unknown_word(args, app, err)) return kExitUsage;
   if (const std::optional<int> status = parse_arguments(app, args, out, err)) return *status;
   for (size_t k = 0; k < std::size(kCommands); ++k) {

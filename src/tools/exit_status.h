@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace scenario::tools {
 
 /// Exit statuses shared by the subcommands: 0 and 1 as compilers use them,
@@ -15,5 +17,14 @@ constexpr int kExitBadData = 65;
 constexpr int kExitNoInput = 66;
 constexpr int kExitSoftware = 70;
 constexpr int kExitCannotCreate = 73;
+
+/// One exit status a command may end with, and what it tells the caller.
+/// Each command keeps its list in its own header; the command table carries
+/// it, and --help and the reference of the commands print it, so that the
+/// two cannot say different things.
+struct ExitStatusMeaning {
+  int status;
+  std::string_view meaning;
+};
 
 }  // namespace scenario::tools

@@ -4,6 +4,7 @@
 
 #include "authoring/check/check.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -20,5 +21,16 @@ int run_check(const authoring::CheckRequest& req, CheckFormat format, bool werro
 /// `check DIR|LINE_TEXT TRAIN_TEXT [--format F] [--werror] [--scenario S] [--train T]
 /// [--accel A] [--brake B] [--dwell S]`.
 Runner add_check_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kCheckExitStatuses[] = {
+    {kExitClean, "no error (warnings allowed)"},
+    {kExitProblem, "an error, or a warning with --werror"},
+    {kExitUsage,
+     "usage: an unknown option, a value out of its range, a name the rule refuses, or no folder "
+     "where one path is given"},
+    {kExitBadData, "a text above the size the tools read"},
+    {kExitNoInput, "a text that cannot be read"},
+    {kExitSoftware, "the compile stage failed (a fault of the tool)"},
+};
 
 }  // namespace scenario::tools

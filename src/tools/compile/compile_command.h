@@ -4,6 +4,7 @@
 
 #include "authoring/check/compile_run.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -34,5 +35,20 @@ int run_compile(const CompileCommand& cmd, std::ostream& out, std::ostream& err)
 /// `compile DIR|LINE_TEXT TRAIN_TEXT [--scenario S] [--train T] --out DIR [--no-plan]
 /// [--json] [--strict] [--force]`.
 Runner add_compile_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kCompileExitStatuses[] = {
+    {kExitClean, "no code recorded"},
+    {kExitProblem, "a code recorded (the files are written, unless --strict)"},
+    {kExitFatal,
+     "a reserved slot taken (1250, 1251): the builder would stop with its error box and write no "
+     "file"},
+    {kExitUsage, "usage: a name the rule refuses, or no names where the texts' names give none"},
+    {kExitBadData, "a text above the size the tools read"},
+    {kExitNoInput, "a text that cannot be read"},
+    {kExitSoftware, "a file fault inside the compile (a fault of the tool)"},
+    {kExitCannotCreate,
+     "an output that cannot be written or removed, or that is refused (a folder, a pipe or a "
+     "device in its place; a read-only file without --force)"},
+};
 
 }  // namespace scenario::tools

@@ -6,6 +6,7 @@
 
 #include "authoring/documents/documents.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -28,5 +29,15 @@ int run_documents(const DocumentsRequest& req, std::ostream& out, std::ostream& 
 /// `documents DIR|LINE_TEXT TRAIN_TEXT [--out DIR] [--number N] [--category C]
 /// [--blocked-mass M] [--speed-class S] [--dwell S] [--accel A] [--brake B] [--force]`.
 Runner add_documents_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kDocumentsExitStatuses[] = {
+    {kExitClean, "written"},
+    {kExitProblem, "the train text cannot give them: a row is named, and nothing is written"},
+    {kExitUsage, "usage: two texts without --out, a rate or a dwell out of range"},
+    {kExitBadData, "a text above the size the tools read"},
+    {kExitNoInput, "a text that cannot be read"},
+    {kExitCannotCreate,
+     "a document there without --force, or one that cannot be written (then neither is written)"},
+};
 
 }  // namespace scenario::tools

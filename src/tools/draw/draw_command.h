@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 #include "tools/text_inputs.h"
 
 namespace scenario::tools {
@@ -33,5 +34,20 @@ int run_draw(const DrawRequest& req, std::ostream& out, std::ostream& err);
 
 /// `draw DIR|LINE_TEXT TRAIN_TEXT -o FILE [--scenario S] [--train T] [--force]`.
 Runner add_draw_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kDrawExitStatuses[] = {
+    {kExitClean, "drawn"},
+    {kExitProblem, "the line description gives no cell grid"},
+    {kExitFatal,
+     "a reserved slot taken (1250, 1251): the builder writes no file, so there is no picture"},
+    {kExitUsage, "usage: no names for the texts, or several compiled scenarios and no names"},
+    {kExitBadData, "a text above the size the tools read, or a damaged compiled file"},
+    {kExitNoInput, "a text or a compiled file that cannot be read"},
+    {kExitSoftware,
+     "the compile stage failed, or its files do not read back (a fault of the tool)"},
+    {kExitCannotCreate,
+     "the picture cannot be written, or is refused (a folder, a pipe or a device in its place; a "
+     "read-only file without --force)"},
+};
 
 }  // namespace scenario::tools

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -15,5 +16,11 @@ int run_explain(const std::string& key, bool markdown, std::ostream& out, std::o
 
 /// `explain [KEY] [--markdown]`.
 Runner add_explain_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kExplainExitStatuses[] = {
+    {kExitClean, "printed"},
+    {kExitUsage,
+     "usage: a key word of no row kind (the closest are named), or a key word with --markdown"},
+};
 
 }  // namespace scenario::tools

@@ -7,6 +7,7 @@
 
 #include "compiler/diagnostic.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -35,5 +36,16 @@ int run_fmt(const FmtRequest& req, std::ostream& out, std::ostream& err);
 
 /// `fmt [--check] [--force] DIR|TEXT...`.
 Runner add_fmt_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kFmtExitStatuses[] = {
+    {kExitClean, "done, or with --check nothing to change"},
+    {kExitProblem, "with --check, a text would change (each is listed)"},
+    {kExitUsage,
+     "usage, or a file of another name than a description text's, or a path that is neither a "
+     "folder nor a file"},
+    {kExitBadData, "a text above the tools' limits, or one its layout would push past them"},
+    {kExitNoInput, "a text that cannot be read"},
+    {kExitCannotCreate, "a text that cannot be written (then none is written)"},
+};
 
 }  // namespace scenario::tools

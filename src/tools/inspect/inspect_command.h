@@ -9,6 +9,7 @@
 #include "model/track_cell.h"
 #include "output/binary_readers.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -32,5 +33,12 @@ void print_line_plan(std::string_view name, const PlanFile& plan, OutputStyle st
 
 /// `inspect FILE [--json | --csv]`.
 Runner add_inspect_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kInspectExitStatuses[] = {
+    {kExitClean, "printed"},
+    {kExitUsage, "usage, or a file name that fits none of the three files"},
+    {kExitBadData, "a file whose content is refused: damaged, or above the size the tools read"},
+    {kExitNoInput, "a file that cannot be read"},
+};
 
 }  // namespace scenario::tools

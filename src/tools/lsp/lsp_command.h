@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -13,5 +14,11 @@ int run_lsp(std::FILE* in, std::ostream& out, const ScenarioData& carried);
 
 /// `lsp [--stdio]`: the language server on the standard streams.
 Runner add_lsp_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kLspExitStatuses[] = {
+    {kExitClean, "after shutdown, then exit or the end of the input"},
+    {kExitProblem, "exit without shutdown, or the input ends first"},
+    {kExitUsage, "usage: an option other than --stdio"},
+};
 
 }  // namespace scenario::tools

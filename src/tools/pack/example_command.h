@@ -5,6 +5,7 @@
 
 #include "sources/scenario_data.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -28,5 +29,21 @@ Runner add_example_command(CLI::App& app, const ToolContext& context);
 /// gives them, for the scripts that compare its files; authors take
 /// `example`. Not listed in --help.
 Runner add_export_carried_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kExampleExitStatuses[] = {
+    {kExitClean, "written"},
+    {kExitUsage, "usage"},
+    {kExitCannotCreate,
+     "a text already there without --force, not writable, or refused (a folder, a pipe or a device "
+     "in its place)"},
+};
+
+inline constexpr ExitStatusMeaning kExportCarriedExitStatuses[] = {
+    {kExitClean, "written"},
+    {kExitUsage, "usage"},
+    {kExitCannotCreate,
+     "a text that cannot be written, or is refused (a folder, a pipe or a device in its place; a "
+     "read-only file without --force)"},
+};
 
 }  // namespace scenario::tools

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -17,5 +18,15 @@ int run_new(const std::string& dir, bool force, std::ostream& out, std::ostream&
 
 /// `new DIR [--force]`.
 Runner add_new_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kNewExitStatuses[] = {
+    {kExitClean, "written"},
+    {kExitUsage, "usage"},
+    {kExitSoftware,
+     "the documents cannot be made from the starter's own train text (a fault of the tool)"},
+    {kExitCannotCreate,
+     "a text already there without --force, not writable, or refused (a folder, a pipe or a device "
+     "in its place)"},
+};
 
 }  // namespace scenario::tools

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -35,5 +36,20 @@ int run_pack(const PackRequest& req, std::ostream& out, std::ostream& err);
 
 /// `pack DIR --scenario S --train T -o BUILDER [--template B] [--force]`.
 Runner add_pack_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kPackExitStatuses[] = {
+    {kExitClean, "packed"},
+    {kExitProblem, "check finds an error (without --force; warnings never block)"},
+    {kExitFatal, "check finds a reserved slot taken, 1250 or 1251 (without --force)"},
+    {kExitUsage, "usage"},
+    {kExitBadData,
+     "a name or text the builder would refuse, or a template that is no builder or whose program's "
+     "end cannot be told"},
+    {kExitNoInput, "a text or the template that cannot be read"},
+    {kExitSoftware, "a fault of the compile itself (a fault of the tool)"},
+    {kExitCannotCreate,
+     "the output cannot be written, or is refused (a folder, a pipe or a device in its place; a "
+     "read-only file without --force)"},
+};
 
 }  // namespace scenario::tools

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -18,5 +19,16 @@ int run_unpack(const std::string& builder, const std::string& dir, bool force, s
 
 /// `unpack BUILDER DIR [--force]`.
 Runner add_unpack_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kUnpackExitStatuses[] = {
+    {kExitClean, "written"},
+    {kExitUsage, "usage"},
+    {kExitBadData,
+     "a file that is no builder, or a builder without scenario data or with damaged data"},
+    {kExitNoInput, "the builder cannot be read"},
+    {kExitCannotCreate,
+     "a text already there without --force, not writable, or refused (a folder, a pipe or a device "
+     "in its place)"},
+};
 
 }  // namespace scenario::tools

@@ -7,6 +7,7 @@
 
 #include "authoring/timetable/running_model.h"
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -39,5 +40,18 @@ int run_preview(const PreviewRequest& req, std::ostream& out, std::ostream& err)
 /// `preview DIR|LINE_TEXT TRAIN_TEXT (-o FILE | --serve [--port P]) [--scenario S]
 /// [--train T] [--force] [--accel A] [--brake B] [--dwell S]`.
 Runner add_preview_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kPreviewExitStatuses[] = {
+    {kExitClean, "the page written, or the server stopped (Ctrl+C)"},
+    {kExitUsage,
+     "usage: a bad option or value, a name the rule refuses, or no names where the texts' names "
+     "give none"},
+    {kExitBadData, "a text above the size the tools read"},
+    {kExitNoInput, "a text that cannot be read"},
+    {kExitSoftware, "the compile stage failed (a fault of the tool)"},
+    {kExitCannotCreate,
+     "the page cannot be written or is refused (a folder, a pipe or a device in its place; a "
+     "read-only file without --force), or the port cannot be bound"},
+};
 
 }  // namespace scenario::tools

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/command.h"
+#include "tools/exit_status.h"
 
 namespace scenario::tools {
 
@@ -17,5 +18,13 @@ int write_synthetic(int32_t length_m, const std::string& dir, bool force, std::o
 
 /// `synthesize DIR [--length M] [--force]`.
 Runner add_synthesize_command(CLI::App& app, const ToolContext& context);
+
+inline constexpr ExitStatusMeaning kSynthesizeExitStatuses[] = {
+    {kExitClean, "written"},
+    {kExitUsage, "usage, or a length the generator refuses"},
+    {kExitCannotCreate,
+     "a text that cannot be written, or is refused (a folder, a pipe or a device in its place; a "
+     "read-only file without --force)"},
+};
 
 }  // namespace scenario::tools

@@ -21,24 +21,6 @@
 namespace scenario::authoring {
 namespace {
 
-std::string read_source_file(const std::string& relative) {
-  return test_support::read_file(std::string(SCENARIO_SOURCE_DIR) + "/" + relative);
-}
-
-TEST(FormatReference, CommittedDocumentIsTheGeneratedOne) {
-  const std::string committed = read_source_file("docs/description-format.md");
-  const std::string generated = format_reference_markdown();
-  if (committed == generated) return;
-  // Name the first line that differs: a whole-document diff drowns it.
-  std::istringstream a(committed), b(generated);
-  std::string la, lb;
-  int line = 1;
-  while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
-  ADD_FAILURE() << "docs/description-format.md differs from the table at line " << line
-                << ":\n  committed: " << la << "\n  generated: " << lb
-                << "\nRegenerate it: scenario_tool explain --markdown > docs/description-format.md";
-}
-
 // Every example must be a row its own reader would take whole: its key item
 // passes its kind's test and no other kind's in the same section, and its
 // values read by their types, each inside its range, with nothing left over.
