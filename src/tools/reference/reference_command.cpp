@@ -8,6 +8,7 @@
 #include "authoring/reference/format_reference.h"
 #include "tools/reference/commands_reference.h"
 #include "tools/reference/doc_blocks.h"
+#include "tools/reference/examples.h"
 #include "tools/tool_files.h"
 #include "tools/tool_output.h"
 
@@ -21,6 +22,7 @@ std::optional<std::string> reference_page(std::string_view name) {
 }
 
 std::optional<std::string> reference_block(std::string_view id, const ScenarioData& carried) {
+  if (id.substr(0, 8) == "example ") return example_block(id.substr(8), carried);
   return commands_block(id, carried);
 }
 

@@ -24,7 +24,8 @@ struct ReferenceRequest {
 std::optional<std::string> reference_page(std::string_view name);
 
 /// The generated block `id` of a hand-written page (the command list, a
-/// command's options or statuses), or nothing for an id of no block.
+/// command's options or statuses, an example of the author's guide), or
+/// nothing for an id of no block.
 std::optional<std::string> reference_block(std::string_view id, const ScenarioData& carried);
 
 /// Runs `reference`: prints the page, or rewrites (update) or compares
