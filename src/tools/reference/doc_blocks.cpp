@@ -70,9 +70,19 @@ std::optional<BlockUpdate> update_blocks(std::string_view page, const BlockGener
         return std::nullopt;
       }
       open_line = line_number;
-      ours = starts_with(line.text, kBlockOpening) && ends_with(line.text, kBlockOpeningEnd);
+      ours = starts_with(line.text, kBlockOpening);
+      // A marker mistyped at its end would pass for another generator's
+      // block, and its text would never be checked again.
+      if (ours && !ends_with(line.text, kBlockOpeningEnd)) {
+        *err = std::to_string(line_number) + ": the opening line does not end in \"" +
+               std::string(kBlockOpeningEnd.substr(1)) + "\"";
+        return std::nullopt;
+      }
       result.page += whole;
       content_start = next;
+      open_id = std::string(line.text.substr(kAnyOpening.size()));
+      if (ends_with(open_id, kBlockOpeningEnd))
+        open_id.resize(open_id.size() - kBlockOpeningEnd.size());
       if (ours) {
         open_id = std::string(
             line.text.substr(kBlockOpening.size(),
