@@ -1,6 +1,6 @@
 # cmake -DSOURCE_DIR=<tree> -P cmake/check_layers.cmake
 #
-# Fails on an #include that crosses the layers README's Architecture table
+# Fails on an #include that crosses the layers docs/maintainers.md's table
 # draws: a layer includes only from itself and the layers below it, the
 # services for authors (src/authoring) know nothing of a command line, a
 # server or a disk, and no command's folder reaches into another's.

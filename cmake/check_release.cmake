@@ -1,13 +1,14 @@
 # The release zip as a user unpacks it (the test release_contents, after
 # release_package has made it):
-#   cmake -DZIP=... -DREADME=... -DOBJDUMP=... -DWORK=folder
+#   cmake -DZIP=... -DSOURCE_DIR=<repository> -DPYTHON=... -DOBJDUMP=... -DWORK=folder
 #         [-DEDITOR_PACKAGES=ON -DVSIX_NAME=scenario-descriptions-x.y.z.vsix] -P check_release.cmake
-# It must hold both programs, stripped, the README and the description
-# format, every file of docs/ that the README links or shows (a picture
-# left out shows broken), the Notepad++ file and the Neovim folder, and with
-# EDITOR_PACKAGES the VS Code extension with what it runs on. WORK is emptied
-# and receives the unpacked tree.
-foreach(required ZIP README OBJDUMP WORK)
+# It must hold both programs, stripped, Documentation.html and the HTML
+# documentation under docs/ (a page for each page of the source's docs/ and
+# every picture, all links whole as scripts/check-site-links.py reads them),
+# no Markdown (it would open in Notepad), the Notepad++ file and the Neovim
+# folder, and with EDITOR_PACKAGES the VS Code extension with what it runs
+# on. WORK is emptied and receives the unpacked tree.
+foreach(required ZIP SOURCE_DIR PYTHON OBJDUMP WORK)
   if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
     message(FATAL_ERROR "check_release: -D${required}= is missing")
   endif()
@@ -23,30 +24,43 @@ file(ARCHIVE_EXTRACT INPUT "${ZIP}" DESTINATION "${WORK}")
 get_filename_component(top_name "${ZIP}" NAME_WLE)
 set(top "${WORK}/${top_name}")
 
-file(READ "${README}" readme)
-# Every "](docs/...)" of the README, without its "#fragment".
-string(REGEX MATCHALL "\\]\\(docs/[^)]+\\)" links "${readme}")
-set(linked)
-foreach(link IN LISTS links)
-  string(REGEX REPLACE "^\\]\\((docs/[^)#]*).*$" "\\1" name "${link}")
-  list(APPEND linked "${name}")
+# A page of the site for every page of the source, and every picture.
+file(GLOB source_pages RELATIVE "${SOURCE_DIR}/docs" "${SOURCE_DIR}/docs/*.md")
+file(GLOB source_pictures RELATIVE "${SOURCE_DIR}/docs" "${SOURCE_DIR}/docs/*.png"
+  "${SOURCE_DIR}/docs/*.svg")
+set(documentation Documentation.html docs/index.html)
+foreach(page IN LISTS source_pages)
+  string(REGEX REPLACE "\\.md$" ".html" page "${page}")
+  list(APPEND documentation docs/${page})
 endforeach()
-list(REMOVE_DUPLICATES linked)
-if(NOT linked)
-  message(FATAL_ERROR "README.md links no file of docs/")
-endif()
+foreach(picture IN LISTS source_pictures)
+  list(APPEND documentation docs/${picture})
+endforeach()
 
 set(editor_files editors/notepad++/scenario-descriptions.xml editors/neovim/ftdetect/scenario.vim
   editors/neovim/lua/scenario_tool.lua editors/neovim/syntax/scenario.vim)
 if(EDITOR_PACKAGES)
   list(APPEND editor_files editors/${VSIX_NAME})
 endif()
-foreach(name scenario_builder.exe scenario_tool.exe README.md docs/description-format.md ${linked}
-    ${editor_files})
+foreach(name scenario_builder.exe scenario_tool.exe ${documentation} ${editor_files})
   if(NOT EXISTS "${top}/${name}" OR IS_DIRECTORY "${top}/${name}")
     message(FATAL_ERROR "${zip_name} holds no ${top_name}/${name}")
   endif()
 endforeach()
+
+file(GLOB_RECURSE markdown RELATIVE "${top}" "${top}/*.md")
+# Every page is in the site: Markdown left beside it is a second, stale copy
+# that a Windows user opens in Notepad.
+if(markdown)
+  list(JOIN markdown ", " markdown)
+  message(FATAL_ERROR "${zip_name} holds Markdown, which a Windows user opens in Notepad: ${markdown}")
+endif()
+execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/scripts/check-site-links.py" "${top}/docs"
+    "${top}/Documentation.html"
+  RESULT_VARIABLE status OUTPUT_VARIABLE checked ERROR_VARIABLE problems)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the documentation in ${zip_name} has broken links:\n${problems}")
+endif()
 
 foreach(exe scenario_builder.exe scenario_tool.exe)
   execute_process(COMMAND "${OBJDUMP}" -h "${top}/${exe}"

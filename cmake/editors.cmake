@@ -45,3 +45,16 @@ if(WIN32)
     install(FILES ${scenario_vsix} DESTINATION editors)
   endif()
 endif()
+
+if(SCENARIO_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  # The editors' page states what the editors' files say: its generated
+  # blocks are current, and VS Code and Neovim take the same file names.
+  add_test(NAME editors_reference COMMAND ${CMAKE_COMMAND}
+    "-DARGS=${PROJECT_SOURCE_DIR}/editors/reference.mjs;--check;${PROJECT_SOURCE_DIR}/docs/editors.md"
+    -P ${PROJECT_SOURCE_DIR}/cmake/run_node.cmake)
+  add_test(NAME editors_reference_faults COMMAND ${CMAKE_COMMAND}
+    "-DARGS=--test;${PROJECT_SOURCE_DIR}/tests/docs/editors_reference.test.mjs"
+    -P ${PROJECT_SOURCE_DIR}/cmake/run_node.cmake)
+  set_tests_properties(editors_reference editors_reference_faults PROPERTIES
+    SKIP_REGULAR_EXPRESSION "SKIPPED: ")
+endif()

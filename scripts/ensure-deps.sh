@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs when they are missing.
-# Usage: scripts/ensure-deps.sh GROUP...   (groups: build, format, windows, fuzz, tools, bench, chromium, node, editors)
+# Usage: scripts/ensure-deps.sh GROUP...   (groups: build, format, windows, fuzz, tools, bench, chromium, node, editors, docs)
 set -euo pipefail
 
 declare -A groups=(
@@ -17,6 +17,9 @@ declare -A groups=(
   [bench]="libbenchmark-dev time"
   # Neovim's own LSP client end to end, and the terminal picture of it.
   [editors]="neovim tmux aha"
+  # The HTML documentation. Debian's Material is a theme folder that its
+  # mkdocs finds on its own, with no Python package of its own.
+  [docs]="mkdocs mkdocs-material"
 )
 
 missing=()

@@ -11,7 +11,7 @@ jobs=$(nproc)
 echo "== formatting"
 scripts/check-format.sh
 
-scripts/ensure-deps.sh build tools bench
+scripts/ensure-deps.sh build tools bench docs
 # The unit tests parse the preview page's script with node (they skip that
 # without it); a node from another source than Debian is kept.
 command -v node >/dev/null || scripts/ensure-deps.sh node

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-scripts/ensure-deps.sh build windows tools
+scripts/ensure-deps.sh build windows tools docs
 
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release)

@@ -5,8 +5,8 @@
 # the runtime folder and its own LSP client against `scenario_tool lsp`, once
 # talking UTF-16 and once UTF-8 (tests/editors/nvim_lsp_test.lua; one line
 # per assertion in artifacts/nvim-lsp.txt), and last the same setup in a
-# terminal for the picture artifacts/nvim-diagnostics.png (the README's,
-# scripts/draw-readme-picture.sh copies it).
+# terminal for the picture artifacts/nvim-diagnostics.png (the author's guide's,
+# scripts/draw-doc-pictures.sh copies it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
