@@ -7,6 +7,8 @@
 #                          of this machine is in it (README);
 #   preview-starter.png    the browser step's first view of `new`'s scenario
 #                          at 0.5 and 0.6 m/s² (authoring.md);
+#   preview-against.png    the browser step's page of a copy with fourteen
+#                          changes against the carried scenario (authoring.md);
 #   nvim-diagnostics.png   the editors step's Neovim in a terminal, relative
 #                          names only (authoring.md);
 #   builder-window.png     the Windows step's packed COLLEVERDE window, cut
@@ -46,6 +48,7 @@ take() {  # take ARTIFACT PICTURE STEP
 }
 take preview-lorvena.png preview-lorvena.png test-step-40-browser.sh
 take preview-starter.png preview-starter.png test-step-40-browser.sh
+take preview-against.png preview-against.png test-step-40-browser.sh
 take nvim-diagnostics.png nvim-diagnostics.png test-step-50-editors.sh
 
 # The screen is black around the window: a black border added first makes
