@@ -498,20 +498,33 @@ std::vector<CellRun> cell_runs(std::vector<Single>& changes, const SideBuild& ol
       std::sort(rows->begin(), rows->end());
       rows->erase(std::unique(rows->begin(), rows->end()), rows->end());
     }
-    // An old and a new row of one kind pair in order: the row as it was and
-    // as it is.
+    // An old and a new row of one kind pair as the row as it was and as it
+    // is: first a row that stayed at its place, then the rest in order, so
+    // that a row left alone never reads as moved onto its neighbour.
     std::vector<bool> used(new_rows.size(), false);
-    for (const size_t o : old_rows) {
+    const auto take_new = [&](const CompiledRow& old_row, bool same_place) {
+      for (size_t k = 0; k < new_rows.size(); ++k) {
+        const CompiledRow& r = new_side.rows[new_rows[k]];
+        if (used[k] || r.kind != old_row.kind) continue;
+        if (same_place && (!old_row.at_m || r.at_m != old_row.at_m)) continue;
+        used[k] = true;
+        return std::optional<CompiledRow>(r);
+      }
+      return std::optional<CompiledRow>();
+    };
+    std::vector<std::optional<CompiledRow>> partner(old_rows.size());
+    for (size_t i = 0; i < old_rows.size(); ++i) {
+      partner[i] = take_new(old_side.rows[old_rows[i]], true);
+    }
+    for (size_t i = 0; i < old_rows.size(); ++i) {
+      if (!partner[i]) partner[i] = take_new(old_side.rows[old_rows[i]], false);
+    }
+    for (size_t i = 0; i < old_rows.size(); ++i) {
+      const size_t o = old_rows[i];
       RunRow rr;
       rr.kind = old_side.rows[o].kind;
       rr.old_row = old_side.rows[o];
-      for (size_t k = 0; k < new_rows.size(); ++k) {
-        if (!used[k] && new_side.rows[new_rows[k]].kind == rr.kind) {
-          used[k] = true;
-          rr.new_row = new_side.rows[new_rows[k]];
-          break;
-        }
-      }
+      rr.new_row = partner[i];
       // A row whose change shows on one side only (a marker it no longer
       // places) still stands on the other, at the same place.
       if (!rr.new_row) rr.new_row = same_row(new_side, *rr.old_row);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/scenario/starter_scenario.h"
 #include "sources/scenario_data.h"
 #include "sources/text_writer.h"
 #include "tools/tool_test_support.h"
@@ -183,6 +184,23 @@ TEST(CompiledDiff, EachEditShowsWhatTheBuilderWritesDifferently) {
     EXPECT_EQ(d.old_outcome.code, 0);
     EXPECT_EQ(d.new_outcome.code, 0);
   }
+}
+
+// A slow-down made longer shifts the points the build adds near the two
+// signals after it; each signal stayed where it was and must read so, not
+// as one moved onto the other.
+TEST(CompiledDiff, RowsLeftAtTheirPlaceKeepTheirPlaceInARun) {
+  const ScenarioSide old_side = side("old", text_file_bytes(starter_scenario().line_description),
+                                     text_file_bytes(starter_scenario().train_description));
+  ScenarioSide new_side = old_side;
+  new_side.paths = side("mine", "", "").paths;
+  std::string& train = *new_side.texts[kTrain];
+  train = with(train, "rallentamento, 10600, 50, 200,", "rallentamento, 10600, 50, 400,");
+  const std::string got = summary(compare_compiled(old_side, new_side, {}));
+  SCOPED_TRACE(got);
+  EXPECT_NE(got.find("row segnale 23@10900>23@10900"), std::string::npos);
+  EXPECT_NE(got.find("row segnale 24@11250>24@11250"), std::string::npos);
+  EXPECT_EQ(got.find("10900>24"), std::string::npos);
 }
 
 TEST(CompiledDiff, PlanTellsWhereACurveChangeTakesEffect) {
