@@ -1,5 +1,7 @@
 #include "authoring/diff/scenario_objects.h"
 
+#include <algorithm>
+
 #include "authoring/text/text_rows.h"
 #include "compiler/item_scan.h"
 
@@ -78,10 +80,21 @@ TextObjects objects_of(SourceOrigin::File file, std::string_view text) {
   result.file = file;
   LintResult lint = lint_text(file, text);
   result.rows = std::move(lint.rows);
+  // A line counts once, whether its row is cut short, holds a value that
+  // does not read, or bytes the readers refuse (a control character, one
+  // code page 1252 leaves undefined): any of them makes the text read
+  // otherwise than it is written.
+  std::vector<int> faulty;
   for (const LintedRow& row : result.rows) {
-    if (row.complete) continue;
-    if (result.errors++ == 0) result.first_error_line = row.line;
+    if (!row.complete) faulty.push_back(row.line);
   }
+  for (const Diagnostic& d : lint.diagnostics) {
+    if (d.severity == Severity::kError && d.at.line > 0) faulty.push_back(d.at.line);
+  }
+  std::sort(faulty.begin(), faulty.end());
+  faulty.erase(std::unique(faulty.begin(), faulty.end()), faulty.end());
+  result.errors = static_cast<int>(faulty.size());
+  if (!faulty.empty()) result.first_error_line = faulty.front();
 
   // The lint keeps one row per line that a kind takes, in line order, and
   // knows whether the builder reads it as written.

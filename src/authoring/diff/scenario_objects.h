@@ -59,8 +59,9 @@ struct TextObjects {
   std::vector<SceneObject> objects;
   /// Rows past the preamble that no kind takes, text order.
   std::vector<UnreadRow> unrecognised;
-  /// Rows the builder reads otherwise than they are written (LintedRow's
-  /// complete false): how many, and the first one's line (0: none).
+  /// Lines the builder reads otherwise than they are written (a row cut
+  /// short, a value that does not read, bytes the readers refuse): how
+  /// many, and the first one's line (0: none).
   int errors = 0;
   int first_error_line = 0;
   /// lint_text's rows, which the profiles are filled from.

@@ -108,6 +108,10 @@ TEST(ObjectsOf, AnyBytesGiveAResult) {
   ASSERT_EQ(t.unrecognised.size(), 2u);
   EXPECT_EQ(t.unrecognised[0].line, 2);
   EXPECT_EQ(t.unrecognised[0].items, (std::vector<std::string_view>{"ciao", "mondo"}));
+  // The control character and the byte no code page 1252 character holds
+  // make line 3 read otherwise than written, so the side is told.
+  EXPECT_EQ(t.errors, 1);
+  EXPECT_EQ(t.first_error_line, 3);
 }
 
 std::vector<std::string> lines_differing(const std::vector<std::string>& a,
