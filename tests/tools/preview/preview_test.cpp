@@ -600,7 +600,11 @@ TEST(Preview, AgainstListsEachChangeAtItsRowsAndPlaces) {
   ASSERT_TRUE(d.contains("against"));
   const Json& a = d["against"];
   EXPECT_EQ(a["label"], ex);
-  EXPECT_EQ(a["files"], Json({{"L", ex + "/line.txt"}, {"T", ex + "/train.txt"}}));
+  // The tool names a side's texts with the host's separator.
+  const auto named = [](const std::string& folder, const std::string& rest) {
+    return folder + std::string(1, std::filesystem::path::preferred_separator) + rest.substr(1);
+  };
+  EXPECT_EQ(a["files"], Json({{"L", named(ex, "/line.txt")}, {"T", named(ex, "/train.txt")}}));
   for (const RouteColour& c : authoring::kChangeColours) {
     EXPECT_EQ(a["colours"][std::string(c.key)], c.rgb);
   }
@@ -660,7 +664,7 @@ TEST(Preview, AgainstListsEachChangeAtItsRowsAndPlaces) {
     EXPECT_EQ((*c)["m"], w.m);
     EXPECT_EQ((*c)["oldM"], w.old_m);
     EXPECT_EQ((*c)["lane"], w.lane ? Json(w.lane) : Json(nullptr));
-    EXPECT_EQ((*c)["old"], ex + w.old_place);
+    EXPECT_EQ((*c)["old"], named(ex, w.old_place));
     const int64_t row = (*c)["row"].get<int64_t>();
     if (w.new_line > 0 && w.lane) {
       ASSERT_GE(row, 0);
@@ -672,7 +676,7 @@ TEST(Preview, AgainstListsEachChangeAtItsRowsAndPlaces) {
     }
     if (w.new_file) {
       EXPECT_EQ((*c)["new"],
-                ex2 + w.new_file + (w.new_line ? ":" + std::to_string(w.new_line) : ""));
+                named(ex2, w.new_file) + (w.new_line ? ":" + std::to_string(w.new_line) : ""));
     } else {
       EXPECT_EQ((*c)["new"], nullptr);
     }
@@ -680,7 +684,7 @@ TEST(Preview, AgainstListsEachChangeAtItsRowsAndPlaces) {
     // and has no tip.
     const std::string was = (*c)["was"];
     if (w.new_line > 0 || w.lane) {
-      EXPECT_TRUE(was.ends_with("(" + ex + w.old_place + ")")) << was;
+      EXPECT_TRUE(was.ends_with("(" + named(ex, w.old_place) + ")")) << was;
     } else {
       EXPECT_EQ(was, "");
     }
